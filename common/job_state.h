@@ -6,6 +6,21 @@
 // Capacity of every path buffer, terminating NUL included: paths hold at most 259 characters.
 constexpr std::size_t pathCapacity = 260;
 
+// Room for the name of a file a job could not use: the set's names can be longer than the
+// chosen path (a high part number, a long recorded extension).
+constexpr std::size_t failedPathCapacity = 1024;
+
+// Why a job could not use a file, beyond what its status code says.
+enum FileFailureReason : int32_t {
+    FailureNone = 0,
+    FailureSystem,        // the system refused or failed: failedError holds its error number
+    FailureSymbolicLink,  // the name is a symbolic link, which is never written through
+    FailureOtherNames,    // the file has more than one name (hard links)
+    FailureIsInput,       // the name is the input file itself
+    FailureNotRegular,    // a directory, FIFO, socket or device where a regular file belongs
+    FailureTooShort,      // the file ended before the bytes it was expected to hold
+};
+
 // The process-wide state shared by the window thread, the one running worker and the
 // status reporter. There is no lock: the workers are the only writers of `idle` and
 // `statusCode`, and they store the final code with release order before they store
@@ -24,6 +39,13 @@ struct JobState {
     // Progress of the running job, for front ends that show it.
     std::atomic<uint64_t> bytesMoved{0};
     std::atomic<uint64_t> bytesTotal{0};
+
+    // The first file the running job could not use, why, and how many it could not use in
+    // all. Written by the worker before its final code; read only once `idle` is true.
+    char failedPath[failedPathCapacity] = {};
+    std::atomic<int32_t> failedReason{FailureNone};
+    std::atomic<int32_t> failedError{0};  // the platform's error number, for systemErrorText
+    std::atomic<uint32_t> failedFiles{0};
 };
 
 extern JobState jobState;

@@ -19,5 +19,12 @@ bool queryFreeBytes(const std::string& volumeRoot, uint64_t& freeBytes);
 // `path` made absolute against the current directory. False when that cannot be done.
 bool absolutePath(const std::string& path, std::string& absolute);
 
+// The error number of the calling thread's last failed system call (errno; on Windows the
+// C runtime's errno or, for a Win32 call, GetLastError, as each wrapper documents).
+int32_t lastSystemError();
+
+// The system's own words for an error number, such as "No space left on device".
+std::string systemErrorText(int32_t error);
+
 // True when standard error is an interactive terminal.
 bool standardErrorIsTerminal();

@@ -3,11 +3,18 @@
 #include "common/job_state.h"
 #include "common/platform.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 void resetProgress()
 {
     jobState.bytesMoved.store(0, std::memory_order_relaxed);
     jobState.bytesTotal.store(0, std::memory_order_relaxed);
+    jobState.failedPath[0] = '\0';
+    jobState.failedReason.store(FailureNone, std::memory_order_relaxed);
+    jobState.failedError.store(0, std::memory_order_relaxed);
+    jobState.failedFiles.store(0, std::memory_order_relaxed);
 }
 }  // namespace
 
@@ -25,6 +32,17 @@ void beginMergeJob()
     jobState.idle.store(false, std::memory_order_seq_cst);
     resetProgress();
     signalJobStarted();
+}
+
+void noteFailedFile(const std::string& path, int32_t reason, int32_t systemError)
+{
+    if (jobState.failedFiles.fetch_add(1, std::memory_order_relaxed) != 0)
+        return;
+    const std::size_t length = std::min(path.size(), failedPathCapacity - 1);
+    std::memcpy(jobState.failedPath, path.data(), length);
+    jobState.failedPath[length] = '\0';
+    jobState.failedReason.store(reason, std::memory_order_relaxed);
+    jobState.failedError.store(systemError, std::memory_order_relaxed);
 }
 
 void noteJobCode(StatusCode code)

@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 const char pathSeparator = '/';
 
@@ -31,4 +33,14 @@ bool absolutePath(const std::string& path, std::string& absolute)
 bool standardErrorIsTerminal()
 {
     return isatty(STDERR_FILENO) == 1;
+}
+
+int32_t lastSystemError()
+{
+    return errno;
+}
+
+std::string systemErrorText(int32_t error)
+{
+    return std::strerror(error);
 }

@@ -3,7 +3,9 @@
 #include <windows.h>
 #include <io.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 const char pathSeparator = '\\';
 
@@ -25,4 +27,14 @@ bool absolutePath(const std::string& path, std::string& absolute)
 bool standardErrorIsTerminal()
 {
     return _isatty(_fileno(stderr)) != 0;
+}
+
+int32_t lastSystemError()
+{
+    return errno;
+}
+
+std::string systemErrorText(int32_t error)
+{
+    return std::strerror(error);
 }
