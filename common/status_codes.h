@@ -16,4 +16,5 @@ enum StatusCode : int32_t {
     StatusNoSpace = 209,
     StatusMergedNotWritten = 210,
     StatusSizeMismatch = 211,
+    StatusInputChanged = 212,
 };

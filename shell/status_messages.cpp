@@ -24,6 +24,7 @@ const StatusText statusTexts[] = {
      "again"},
     {StatusMergedNotWritten, "The merged file could not be written; operation unsuccessful."},
     {StatusSizeMismatch, "The merged file does not have the size of the original file; the parts may be damaged."},
+    {StatusInputChanged, "The selected file changed after it was checked; nothing was written. Please try again."},
 };
 }  // namespace
 

@@ -255,7 +255,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "some space and try again"},
         Outcome{210, "The merged file could not be written; operation unsuccessful."},
         Outcome{211, "The merged file does not have the size of the original file; the parts may be damaged."},
-        Outcome{0, nullptr}, Outcome{199, nullptr}, Outcome{212, nullptr}, Outcome{-1, nullptr}),
+        Outcome{212, "The selected file changed after it was checked; nothing was written. Please try again."},
+        Outcome{0, nullptr}, Outcome{199, nullptr}, Outcome{213, nullptr}, Outcome{-1, nullptr}),
     [](const ::testing::TestParamInfo<Outcome>& info) {
         return info.param.code < 0 ? std::string("Minus1") : std::to_string(info.param.code);
     });
