@@ -1,9 +1,11 @@
 #include "cli/commands.h"
 
+#include "cli/messages.h"
 #include "cli/progress.h"
 #include "common/job_state.h"
 #include "common/platform.h"
 #include "common/records.h"
+#include "common/status_outcomes.h"
 #include "engine/set_check.h"
 #include "engine/workers.h"
 #include "shell/split_checks.h"
@@ -14,9 +16,10 @@
 
 namespace {
 
+// Writes "quorvanteline-cli: FILE: MESSAGE" on standard error.
 void printError(const std::string& file, const char* message)
 {
-    std::fprintf(stderr, "quorvanteline-cli: %s: %s\n", file.c_str(), message);
+    printMessage(file + ": " + message);
 }
 
 // The absolute form of `file`, refused when it does not fit the path buffer.
@@ -43,13 +46,13 @@ int runJob(uint32_t (*worker)(void*), void* argument, const std::string& file)
     showProgressOfJob(ticket);
     job.join();
 
-    const int32_t code = jobState.statusCode.load(std::memory_order_acquire);
-    if (code == StatusOk) {
-        std::printf("%s\n", statusMessage(code));
-        return exitSuccess;
-    }
-    printError(file, statusMessage(code));
-    return code - StatusOk;
+    // A worker always ends with one of the codes, and every code has a row.
+    const StatusOutcome& outcome = *findStatusOutcome(jobState.statusCode.load(std::memory_order_acquire));
+    if (outcome.code == StatusOk)
+        std::printf("%s\n", outcome.message);
+    else
+        printError(file, outcome.message);
+    return outcome.exitStatus;
 }
 
 }  // namespace
@@ -83,23 +86,27 @@ int runVerify(const std::string& file)
     const SetReport report = checkPartSet(path);
     if (report.recordCode != StatusOk) {
         printError(file, statusMessage(report.recordCode));
-        std::fprintf(stderr, "The part set is broken.\n");
+        printError(file, "the part set is broken");
         return exitRefused;
     }
     for (const int32_t part : report.missingParts)
-        std::fprintf(stderr, "Part %d is missing.\n", part);
+        printError(file, ("part " + std::to_string(part) + " is missing").c_str());
     for (const int32_t part : report.wrongSizeParts)
-        std::fprintf(stderr, "Part %d has the wrong size.\n", part);
+        printError(file, ("part " + std::to_string(part) + " has the wrong size").c_str());
 
     const InfoRecord& record = report.record;
     if (report.whole()) {
         std::printf("The part set is whole: %d parts, %d bytes.\n", record.partCount, record.fileSize);
         return exitSuccess;
     }
-    if (report.totalSize != record.fileSize)
-        std::fprintf(stderr, "The parts hold %lld bytes; the original file had %d.\n",
-                     static_cast<long long>(report.totalSize), record.fileSize);
-    std::fprintf(stderr, "The part set is broken: %zu of %d parts missing, %zu of the wrong size.\n",
-                 report.missingParts.size(), record.partCount, report.wrongSizeParts.size());
+    if (report.totalSize != record.fileSize) {
+        const std::string sizes = "the parts hold " + std::to_string(report.totalSize) +
+                                  " bytes; the original file had " + std::to_string(record.fileSize);
+        printError(file, sizes.c_str());
+    }
+    const std::string verdict = "the part set is broken: " + std::to_string(report.missingParts.size()) + " of " +
+                                std::to_string(record.partCount) + " parts missing, " +
+                                std::to_string(report.wrongSizeParts.size()) + " of the wrong size";
+    printError(file, verdict.c_str());
     return exitRefused;
 }

@@ -2,70 +2,108 @@
 // same checks and messages as the window program.
 
 #include "cli/commands.h"
+#include "cli/exit_status.h"
+#include "cli/help.h"
+#include "cli/messages.h"
+#include "common/platform.h"
 
+#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
-const char usageText[] =
-    "Usage:\n"
-    "  quorvanteline-cli split FILE --parts N   cut FILE into N parts (fewer when N does not divide it evenly)\n"
-    "  quorvanteline-cli split FILE --size KB   cut FILE into parts of KB kilobytes (1024 bytes) each\n"
-    "  quorvanteline-cli merge FILE             join the part set that FILE (a .qv or .qvo file) belongs to\n"
-    "  quorvanteline-cli verify FILE            check a part set without writing anything\n"
-    "  quorvanteline-cli --help                 show this text\n"
-    "\n"
-    "A split writes FILE's parts NAME_part1.qv, NAME_part2.qv, ... and the info file NAME_part0.qvo beside\n"
-    "it. Files of up to 300 MB (314,572,800 bytes) can be split; N or KB is 1 to 10 digits. A merge writes\n"
-    "NAME_merged.EXT beside the set, replacing an earlier one.\n"
-    "\n"
-    "Exit status:\n"
-    "  0      the job succeeded, or verify found the set whole\n"
-    "  1-12   the job ended with a failure: 1 input missing, 2 a part not created, 3 info file not created,\n"
-    "         4 info file missing, 5 not a .qv or .qvo file, 6 bad part name, 7 a part missing,\n"
-    "         8 info file not valid, 9 not enough free space, 10 merged file not written,\n"
-    "         11 merged file of the wrong size, 12 the file changed after it was checked\n"
-    "  20     a check refused the request (value, file, size limits, path longer than 259 characters),\n"
-    "         or verify found the set broken\n"
-    "  64     the command line is not as above\n"
-    "\n"
-    "The outcome of a successful job goes to standard output, every other message to standard error.\n"
-    "On a terminal, split and merge show their progress on standard error.\n";
-
-int usageError(const char* why)
+int usageError(const std::string& what)
 {
-    std::fprintf(stderr, "quorvanteline-cli: %s\n%s", why, usageText);
+    printUsageError(what);
     return exitUsage;
+}
+
+int showHelp()
+{
+    std::fputs(helpText().c_str(), stdout);
+    return exitSuccess;
+}
+
+int showVersion()
+{
+    std::printf("%s %s\n", programName, QV_VERSION);
+    return exitSuccess;
+}
+
+bool isOption(const std::string& argument)
+{
+    return !argument.empty() && argument[0] == '-';
+}
+
+// split FILE --parts N | --size KB; `arguments` starts with "split" and FILE.
+int splitCommand(const std::vector<std::string>& arguments)
+{
+    if (arguments.size() < 3)
+        return usageError("split needs --parts N or --size KB after FILE");
+    const std::string& option = arguments[2];
+    if (option != "--parts" && option != "--size") {
+        if (isOption(option))
+            return usageError("unrecognized option '" + option + "'");
+        return usageError("split needs --parts N or --size KB after FILE, not '" + option + "'");
+    }
+    if (arguments.size() < 4)
+        return usageError("option '" + option + "' needs a value");
+    if (arguments.size() > 4)
+        return usageError("extra argument '" + arguments[4] + "'");
+    return runSplit(arguments[1], option == "--parts", arguments[3]);
+}
+
+// The command that `arguments` (argv without the program) asks for, run.
+int runCommandLine(const std::vector<std::string>& arguments)
+{
+    if (arguments.empty())
+        return usageError("missing command");
+    const std::string& command = arguments[0];
+    const bool help = command == "--help" || command == "-h";
+    if ((help || command == "--version") && arguments.size() > 1)
+        return usageError("extra argument '" + arguments[1] + "'");
+    if (help)
+        return showHelp();
+    if (command == "--version")
+        return showVersion();
+    if (isOption(command))
+        return usageError("unrecognized option '" + command + "'");
+    if (command != "split" && command != "merge" && command != "verify")
+        return usageError("unknown command '" + command + "'");
+    if (arguments.size() < 2)
+        return usageError("missing FILE after '" + command + "'");
+    if (command == "split")
+        return splitCommand(arguments);
+    if (arguments.size() > 2)
+        return usageError("extra argument '" + arguments[2] + "'");
+    return command == "merge" ? runMerge(arguments[1]) : runVerify(arguments[1]);
+}
+
+// Flushes and closes standard output. A message that could not be written is a failure
+// of the whole run, reported on standard error.
+bool closeStandardOutput()
+{
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0 && !std::ferror(stdout);
+    int error = errno;
+    const bool closed = std::fclose(stdout) == 0;
+    if (flushed && closed)
+        return true;
+    if (flushed)
+        error = errno;
+    printMessage(error != 0 ? "write error on standard output: " + systemErrorText(error)
+                            : std::string("write error on standard output"));
+    return false;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::fputs(usageText, stdout);
-        return exitSuccess;
-    }
-    if (argc < 3)
-        return usageError("a command and a FILE are needed");
-
-    const std::string command = argv[1];
-    const std::string file = argv[2];
-    if (command == "split") {
-        if (argc != 5)
-            return usageError("split takes FILE and either --parts N or --size KB");
-        const std::string option = argv[3];
-        if (option != "--parts" && option != "--size")
-            return usageError("split takes --parts N or --size KB");
-        return runSplit(file, option == "--parts", argv[4]);
-    }
-    if (argc != 3)
-        return usageError("merge and verify take a FILE only");
-    if (command == "merge")
-        return runMerge(file);
-    if (command == "verify")
-        return runVerify(file);
-    return usageError("unknown command");
+    const int status = runCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (!closeStandardOutput())
+        return exitOutputLost;
+    return status;
 }

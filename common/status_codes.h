@@ -18,3 +18,7 @@ enum StatusCode : int32_t {
     StatusSizeMismatch = 211,
     StatusInputChanged = 212,
 };
+
+// The highest code. A new code takes the next value and moves this mark, so that the
+// outcome table's test can walk every code.
+constexpr int32_t lastStatusCode = StatusInputChanged;

@@ -124,7 +124,7 @@ expect "six parts of ten bytes give five" 0 "$ok" "" -- split six.bin --parts 6
 
 # Failed jobs exit with their code minus 200 and say why on standard error.
 rm docs/report_part2.qv
-expect "verify a broken set" 20 "" "Part 2 is missing." -- verify docs/report_part1.qv
+expect "verify a broken set" 20 "" "docs/report_part1.qv: part 2 is missing" -- verify docs/report_part1.qv
 expect "merge with a part missing" 7 "" "One or more input files couldn't be found." -- merge docs/report_part1.qv
 same "the parts that are there" docs/report_merged.txt 012389
 expect "not a part file" 5 "" "The file selected is not valid for merging" -- merge docs/report.txt
@@ -134,7 +134,8 @@ expect "invalid info file" 8 "" "part0.qvo does not contain valid information; o
 expect "no info file" 4 "" "could not be found. operation failed." -- merge docs/none_part1.qv
 printf 4567 >docs/report_part2.qv && printf 8 >docs/report_part3.qv
 expect "merged file too short" 11 "" "does not have the size of the original file" -- merge docs/report_part1.qv
-expect "verify parts that add up wrong" 20 "" "The parts hold 9 bytes; the original file had 10." -- verify docs/report_part1.qv
+expect "verify parts that add up wrong" 20 "" "docs/report_part1.qv: the parts hold 9 bytes; the original file had 10" \
+    -- verify docs/report_part1.qv
 
 # A path that does not fit the path buffer.
 long=$(printf 'd%.0s' $(seq 1 250))
@@ -142,13 +143,7 @@ mkdir "$long" && printf 0123456789 >"$long/report.txt"
 expect "too long a path" 20 "" "at most 259 fit" -- split "$long/report.txt" --parts 2
 [ ! -e "$long/report_part1.qv" ] && passed=$((passed + 1)) || fail "a too long path was split"
 
-# Usage.
-expect "help" 0 "Exit status:" "" -- --help
-expect "no arguments" 64 "" "Usage:" --
-expect "unknown command" 64 "" "unknown command" -- cut docs/report.txt
-expect "split without a value" 64 "" "Usage:" -- split docs/report.txt --parts
-expect "split with another option" 64 "" "Usage:" -- split docs/report.txt --pieces 3
-expect "merge with extra words" 64 "" "Usage:" -- merge a b
+# Usage errors, --help and --version: conventions_test.sh.
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
