@@ -164,7 +164,11 @@ QWidget* makeStaticText(const QString& text)
 QWidget* makeRadioButton(const QString& text, int id)
 {
     QAccessible::installFactory(accessibleRadioButton);
-    auto* radio = new PlainRadioButton(text);
+    // The text is set once the button is whole: setting it makes Qt look up the button's
+    // accessible interface, which it keeps, and inside the constructor the button is not
+    // yet a PlainRadioButton.
+    auto* radio = new PlainRadioButton;
+    radio->setText(text);
     radio->setAutoExclusive(false);
     paintBackground(radio, controlFaceColour);
     QObject::connect(radio, &QAbstractButton::clicked, [id] { onCommand(id); });

@@ -35,12 +35,13 @@ protected:
     }
 
     // As a Win32 window that does nothing on WM_SETFOCUS, the window gives no control the
-    // focus back when it is activated again, also when a message box closes: Qt would
-    // return it to the control that had it last.
+    // focus back when it is activated again, also when a message box closes. Qt would return
+    // it to the control that had it last, so that control is forgotten whenever the window
+    // loses or gains the activation.
     void changeEvent(QEvent* event) override
     {
         QMainWindow::changeEvent(event);
-        if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        if (event->type() == QEvent::ActivationChange)
             forgetFocusedControl();
     }
 

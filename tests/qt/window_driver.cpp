@@ -1,7 +1,6 @@
 #include "tests/qt/window_driver.h"
 
 #include "common/job_state.h"
-#include "shell/command_ids.h"
 #include "shell/qt/backend.h"
 
 #include <QAbstractButton>
