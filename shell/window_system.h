@@ -35,14 +35,21 @@
 // - Keys as in a window without dialog keyboard handling: Enter and Return press no button,
 //   Tab and Backtab move the focus nowhere, Space presses the focused button, and
 //   activating the main window again gives no control the focus.
+// - Assistive tools read every control as what it is, with its text and state: the status
+//   text as a static text, the radio buttons as radio buttons with their checked state, the
+//   value box as an editable text, the Start buttons as push buttons, a message box as an
+//   alert with its caption and text. A tool's press of a control is a click, so the window
+//   still decides. The Win32 system does this for its own controls; a toolkit backend makes
+//   it so, and names the value box after the checked radio button.
 // - The end. Once the main window is destroyed the program ends with status 0 without
 //   waiting for a worker or a status reporter: they end with the process, and what a worker
 //   has written by then stays on disk.
 // - Look. Controls stand at their table positions in the client area, with their text,
 //   style and font (layout.h); a toolkit that cannot take the Win32 look as it is draws it
 //   from the data in layout.h.
-// - Handles are opaque: each backend decides what they hold. nullptr is never a live
-//   control or font, and every function accepts it where a handle may be missing.
+// - Handles are opaque: each backend decides what they hold. nullptr stands for a control or
+//   font that could not be made; a function handed it for a control or font does nothing
+//   (readControlText yields an empty text).
 
 using WindowHandle = void*;
 using FontHandle = void*;

@@ -87,7 +87,8 @@ TEST_F(AccessibilityTest, RadioStatesAndTheValueBoxNameFollowTheChoice)
 TEST_F(AccessibilityTest, PressingARadioThroughTheToolGoesThroughTheWindow)
 {
     showSplitPanel();
-    QAccessibleActionInterface* actions = QAccessible::queryAccessibleInterface(control(IDC_BY_SIZE))->actionInterface();
+    QAccessibleActionInterface* actions =
+        QAccessible::queryAccessibleInterface(control(IDC_BY_SIZE))->actionInterface();
     ASSERT_NE(actions, nullptr);
     EXPECT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
     EXPECT_FALSE(actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));

@@ -6,6 +6,9 @@
 #include <QMainWindow>
 #include <QTest>
 
+#include <ostream>
+#include <tuple>
+
 namespace {
 
 // What a key does to the control that has the focus, as in a Win32 window without dialog
@@ -17,44 +20,39 @@ enum class Effect {
     PressesButton,   // the Start button is pressed
 };
 
-struct KeyCase {
+struct Key {
     const char* name;
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
-    int focused;  // the control that has the focus
-    Effect effect;
 };
 
-// A failing case is named by its row.
-void PrintTo(const KeyCase& key, std::ostream* out)
+// A control with the focus, and what Space does to it; every other key does nothing.
+struct Focused {
+    const char* name;
+    int controlId;
+    Effect ofSpace;
+};
+
+const Key keys[] = {
+    {"Return", Qt::Key_Return, Qt::NoModifier},   {"Enter", Qt::Key_Enter, Qt::KeypadModifier},
+    {"Space", Qt::Key_Space, Qt::NoModifier},     {"Tab", Qt::Key_Tab, Qt::NoModifier},
+    {"Backtab", Qt::Key_Backtab, Qt::ShiftModifier},
+};
+
+const Focused focusedControls[] = {
+    {"Radio", IDC_BY_SIZE, Effect::SelectsRadio},
+    {"ValueBox", IDC_VALUE, Effect::TypesBlank},
+    {"StartSplitting", IDC_START_SPLIT, Effect::PressesButton},
+    {"StartMerging", IDC_START_MERGE, Effect::PressesButton},
+};
+
+using KeyCase = std::tuple<Key, Focused>;
+
+// A failing case is named by its key and control.
+void PrintTo(const KeyCase& keyCase, std::ostream* out)
 {
-    *out << key.name;
+    *out << std::get<0>(keyCase).name << " on " << std::get<1>(keyCase).name;
 }
-
-constexpr Qt::KeyboardModifiers none = Qt::NoModifier;
-
-const KeyCase keyCases[] = {
-    {"ReturnOnRadio", Qt::Key_Return, none, IDC_BY_SIZE, Effect::Nothing},
-    {"EnterOnRadio", Qt::Key_Enter, Qt::KeypadModifier, IDC_BY_SIZE, Effect::Nothing},
-    {"SpaceOnRadio", Qt::Key_Space, none, IDC_BY_SIZE, Effect::SelectsRadio},
-    {"TabOnRadio", Qt::Key_Tab, none, IDC_BY_SIZE, Effect::Nothing},
-    {"BacktabOnRadio", Qt::Key_Backtab, Qt::ShiftModifier, IDC_BY_SIZE, Effect::Nothing},
-    {"ReturnOnValueBox", Qt::Key_Return, none, IDC_VALUE, Effect::Nothing},
-    {"EnterOnValueBox", Qt::Key_Enter, Qt::KeypadModifier, IDC_VALUE, Effect::Nothing},
-    {"SpaceOnValueBox", Qt::Key_Space, none, IDC_VALUE, Effect::TypesBlank},
-    {"TabOnValueBox", Qt::Key_Tab, none, IDC_VALUE, Effect::Nothing},
-    {"BacktabOnValueBox", Qt::Key_Backtab, Qt::ShiftModifier, IDC_VALUE, Effect::Nothing},
-    {"ReturnOnStartSplitting", Qt::Key_Return, none, IDC_START_SPLIT, Effect::Nothing},
-    {"EnterOnStartSplitting", Qt::Key_Enter, Qt::KeypadModifier, IDC_START_SPLIT, Effect::Nothing},
-    {"SpaceOnStartSplitting", Qt::Key_Space, none, IDC_START_SPLIT, Effect::PressesButton},
-    {"TabOnStartSplitting", Qt::Key_Tab, none, IDC_START_SPLIT, Effect::Nothing},
-    {"BacktabOnStartSplitting", Qt::Key_Backtab, Qt::ShiftModifier, IDC_START_SPLIT, Effect::Nothing},
-    {"ReturnOnStartMerging", Qt::Key_Return, none, IDC_START_MERGE, Effect::Nothing},
-    {"EnterOnStartMerging", Qt::Key_Enter, Qt::KeypadModifier, IDC_START_MERGE, Effect::Nothing},
-    {"SpaceOnStartMerging", Qt::Key_Space, none, IDC_START_MERGE, Effect::PressesButton},
-    {"TabOnStartMerging", Qt::Key_Tab, none, IDC_START_MERGE, Effect::Nothing},
-    {"BacktabOnStartMerging", Qt::Key_Backtab, Qt::ShiftModifier, IDC_START_MERGE, Effect::Nothing},
-};
 
 }  // namespace
 
@@ -84,7 +82,10 @@ protected:
     }
 
     // A key pressed in the main window, which the window hands to its focused control if any.
-    void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers) { QTest::keyClick(window->windowHandle(), key, modifiers); }
+    void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
+    {
+        QTest::keyClick(window->windowHandle(), key, modifiers);
+    }
 
     // The control of the client area that has the keyboard focus, or nullptr.
     QWidget* focusedControl() const
@@ -100,37 +101,41 @@ class KeyOnControlTest : public KeyboardTest, public ::testing::WithParamInterfa
 
 TEST_P(KeyOnControlTest, ActsAsInAWindowWithoutDialogKeys)
 {
-    const KeyCase& key = GetParam();
-    showPanelOf(key.focused);
-    focusControl(key.focused);
+    const auto& [key, focused] = GetParam();
+    const Effect effect = key.key == Qt::Key_Space ? focused.ofSpace : Effect::Nothing;
+    showPanelOf(focused.controlId);
+    focusControl(focused.controlId);
     const QString statusBefore = statusText();
 
     const std::vector<SeenBox> boxes = answeringBoxes([&] { pressKey(key.key, key.modifiers); });
 
-    const bool pressed = key.effect == Effect::PressesButton;
-    if (pressed && key.focused == IDC_START_SPLIT) {
+    const bool pressed = effect == Effect::PressesButton;
+    if (pressed && focused.controlId == IDC_START_SPLIT) {
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text, emptyValueText);  // the value rules refuse the empty box
     } else {
         EXPECT_TRUE(boxes.empty());
     }
-    if (pressed && key.focused == IDC_START_MERGE) {
+    if (pressed && focused.controlId == IDC_START_MERGE) {
         EXPECT_TRUE(waitForStatus(notMergeableText)) << statusText().toStdString();
     } else {
         EXPECT_EQ(statusText(), statusBefore);
     }
-    if (key.focused != IDC_START_MERGE) {
-        EXPECT_EQ(isChecked(IDC_BY_SIZE), key.effect == Effect::SelectsRadio);
-        EXPECT_EQ(isChecked(IDC_BY_COUNT), key.effect != Effect::SelectsRadio);
-        EXPECT_EQ(valueText(), key.effect == Effect::TypesBlank ? QStringLiteral(" ") : QString());
+    if (focused.controlId != IDC_START_MERGE) {
+        EXPECT_EQ(isChecked(IDC_BY_SIZE), effect == Effect::SelectsRadio);
+        EXPECT_EQ(isChecked(IDC_BY_COUNT), effect != Effect::SelectsRadio);
+        EXPECT_EQ(valueText(), effect == Effect::TypesBlank ? QStringLiteral(" ") : QString());
     }
     if (!pressed) {
-        EXPECT_EQ(focusedControl(), control(key.focused));
+        EXPECT_EQ(focusedControl(), control(focused.controlId));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryKeyOnEveryKindOfControl, KeyOnControlTest, ::testing::ValuesIn(keyCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(EveryKeyOnEveryKindOfControl, KeyOnControlTest,
+                         ::testing::Combine(::testing::ValuesIn(keys), ::testing::ValuesIn(focusedControls)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "On" + std::get<1>(info.param).name;
+                         });
 
 TEST_F(KeyboardTest, NoControlHasTheFocusAtStart)
 {
