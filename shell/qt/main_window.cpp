@@ -36,12 +36,12 @@ protected:
 
     // As a Win32 window that does nothing on WM_SETFOCUS, the window gives no control the
     // focus back when it is activated again, also when a message box closes. Qt would return
-    // it to the control that had it last, so that control is forgotten whenever the window
-    // loses or gains the activation.
+    // it to the control that had it last, so that control is forgotten as the window loses
+    // the activation; a click that activates the window still gives its control the focus.
     void changeEvent(QEvent* event) override
     {
         QMainWindow::changeEvent(event);
-        if (event->type() == QEvent::ActivationChange)
+        if (event->type() == QEvent::ActivationChange && !isActiveWindow())
             forgetFocusedControl();
     }
 

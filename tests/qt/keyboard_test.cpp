@@ -173,3 +173,17 @@ TEST_F(KeyboardTest, ActivatingTheWindowAgainGivesNoControlTheFocusBack)
     EXPECT_EQ(focusedControl(), nullptr);
     EXPECT_EQ(window->focusWidget(), nullptr);
 }
+
+TEST_F(KeyboardTest, AClickThatActivatesTheWindowGivesItsControlTheFocus)
+{
+    showPanelOf(IDC_START_SPLIT);
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+
+    click(IDC_VALUE);
+    activateMainWindow();
+
+    EXPECT_EQ(focusedControl(), control(IDC_VALUE));
+}
