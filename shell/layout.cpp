@@ -2,6 +2,8 @@
 
 #include "shell/command_ids.h"
 
+#include <cmath>
+
 namespace {
 // Win32 style bits of the controls.
 constexpr uint32_t WS_CHILD = 0x40000000;
@@ -10,6 +12,10 @@ constexpr uint32_t WS_BORDER = 0x00800000;
 constexpr uint32_t SS_CENTER = 0x00000001;
 constexpr uint32_t BS_RADIOBUTTON = 0x00000004;
 constexpr uint32_t BS_DEFPUSHBUTTON = 0x00000001;
+
+// Font units of the Times New Roman cell and em, see emPixelsForCellHeight.
+constexpr double cellUnits = 1825 + 443;
+constexpr double emUnits = 2048;
 }  // namespace
 
 const MenuItem menuItems[] = {
@@ -38,3 +44,8 @@ const FontSpec statusFont = {20, 300, false};
 const FontSpec radioFont = {20, 700, false};
 const FontSpec valueFont = {24, 0, true};
 const FontSpec buttonFont = {24, 800, true};
+
+int emPixelsForCellHeight(int cellHeight)
+{
+    return static_cast<int>(std::lround(cellHeight * emUnits / cellUnits));
+}

@@ -25,3 +25,15 @@ extern const FontSpec statusFont;
 extern const FontSpec radioFont;
 extern const FontSpec valueFont;
 extern const FontSpec buttonFont;
+
+// The colours the Windows controls are drawn in, as 0xRRGGBB, for a toolkit that must
+// paint them itself.
+constexpr uint32_t windowColour = 0xFFFFFF;       // COLOR_WINDOW: the client area, the edit box
+constexpr uint32_t controlFaceColour = 0xF0F0F0;  // COLOR_BTNFACE: behind static texts and radio buttons
+constexpr uint32_t borderColour = 0x000000;       // the one-pixel line of WS_BORDER
+
+// The pixel size of the em of a font asked for by its cell height, the height CreateFontA
+// takes: from the top of the highest accent to the bottom of the lowest descender. Times
+// New Roman, and Liberation Serif which shares its metrics, have a cell of 2268 font units
+// (ascent 1825 + descent 443) on an em of 2048: 20 -> 18 px, 24 -> 22 px.
+int emPixelsForCellHeight(int cellHeight);

@@ -1,9 +1,55 @@
 #pragma once
 #include <cstdint>
 
-// What the shell logic asks of a window system. Every backend (win32/, qt/, and the fake
-// one the unit tests link) implements each of these functions; the shell logic calls
-// nothing else of the platform. Handles are opaque: each backend decides what they hold.
+// What the shell logic asks of a window system: the contract every backend keeps.
+//
+// A backend is one folder beside shell/qt/ and shell/win32/, with the same files for the
+// same roles: backend.h (what its files share), main.cpp (the program's entry and event
+// loop), main_window.cpp (the top-level window, its menu bar, its close and its end),
+// controls.cpp, fonts.cpp, dialogs.cpp and system.cpp (the functions below of each kind),
+// and a CMakeLists.txt that makes them an object library plus the program. It touches
+// neither engine/ nor the shell logic; the shell logic calls nothing of the platform but
+// these functions. The unit tests' fake (tests/shell/) is a backend too.
+//
+// Linking. The shell logic (qv_shell) is a static library that calls these functions; a
+// backend defines them in object files (a CMake OBJECT library) that come ahead of qv_shell
+// on the link line, so its definitions stand and the library supplies only what no object
+// file defined. startThread and sleepMilliseconds have a definition in the shell over the
+// standard library (shell/threads.cpp) that a backend keeps, or replaces with both of its own.
+//
+// The rules a backend keeps:
+// - Threads. Every function runs on the window thread, the thread that created the main
+//   window, except setControlText, startThread and sleepMilliseconds, which any thread may
+//   call.
+// - setControlText from another thread is carried out on the window thread when that thread
+//   next takes events, also inside the loop of a modal box or of the open dialog, and the
+//   caller waits until it has been. So a text the window thread sets before it returns to
+//   its event loop is always replaced by one sent meanwhile, never the reverse.
+// - Modal boxes and the open dialog run their own event loop and return only when closed;
+//   while one is open the main window takes no commands, but sent texts still arrive.
+// - Events reach the shell only through onCreate, onCommand(id) and onClose (shell.h),
+//   each on the window thread. A click on a radio button reports its id and leaves its mark
+//   alone: only setRadioChecked changes it. Every edit of the value box reports its id.
+//   Every way of closing the window (close box, window menu, keys, postCloseRequest) ends in
+//   onClose, and only destroyMainWindow closes it.
+// - Keys as in a window without dialog keyboard handling: Enter and Return press no button,
+//   Tab and Backtab move the focus nowhere, Space presses the focused button, and
+//   activating the main window again gives no control the focus.
+// - Assistive tools read every control as what it is, with its text and state: the status
+//   text as a static text, the radio buttons as radio buttons with their checked state, the
+//   value box as an editable text, the Start buttons as push buttons, a message box as an
+//   alert with its caption and text. A tool's press of a control is a click, so the window
+//   still decides. The Win32 system does this for its own controls; a toolkit backend makes
+//   it so, and names the value box after the checked radio button.
+// - The end. Once the main window is destroyed the program ends with status 0 without
+//   waiting for a worker or a status reporter: they end with the process, and what a worker
+//   has written by then stays on disk.
+// - Look. Controls stand at their table positions in the client area, with their text,
+//   style and font (layout.h); a toolkit that cannot take the Win32 look as it is draws it
+//   from the data in layout.h.
+// - Handles are opaque: each backend decides what they hold. nullptr stands for a control or
+//   font that could not be made; a function handed it for a control or font does nothing
+//   (readControlText yields an empty text).
 
 using WindowHandle = void*;
 using FontHandle = void*;
@@ -79,7 +125,8 @@ void openWithDesktop(const char* path);
 bool executablePath(char* buffer, int capacity);
 
 // Runs `procedure(argument)` on a new thread that nobody waits for. False when no thread
-// could be started; `argument` then still belongs to the caller.
+// could be started; `argument` then still belongs to the caller. Defined in shell/threads.cpp
+// unless a backend replaces it.
 bool startThread(uint32_t (*procedure)(void*), void* argument);
 void sleepMilliseconds(int milliseconds);
 

@@ -1,7 +1,13 @@
-#include "shell/qt/qt_backend.h"
+// The child controls of the main window, drawn with Qt widgets so that they look, behave
+// and are announced as the Windows controls of their table row.
+#include "shell/layout.h"
+#include "shell/qt/backend.h"
 #include "shell/shell.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -13,22 +19,19 @@
 #include <QValidator>
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 namespace {
 
 const char controlIdProperty[] = "controlId";
 
-// Font units of the Times New Roman cell and em, see emPixelsForCellHeight.
-constexpr double cellUnits = 1825 + 443;
-constexpr double emUnits = 2048;
-
-// The grey that Win32 paints behind static texts and radio buttons.
-const QColor controlFace(0xF0, 0xF0, 0xF0);
-
 // QLineEdit keeps this many pixels free on either side of its text.
 constexpr int lineEditSideMargin = 2;
+
+QColor colourOf(uint32_t rgb)
+{
+    return QColor::fromRgb(static_cast<QRgb>(rgb));
+}
 
 // A radio button whose check mark changes only when the window sets it: a click reports
 // the command and leaves the mark alone.
@@ -38,6 +41,72 @@ public:
 
 protected:
     void nextCheckState() override {}
+};
+
+// How an assistive tool sees a PlainRadioButton. Qt would announce a radio button that is
+// not auto-exclusive as a check box; this one is a radio button with its checked state,
+// and pressing it through the tool is a click, which the window decides on.
+class RadioButtonAccessible : public QAccessibleWidget {
+public:
+    explicit RadioButtonAccessible(QAbstractButton* radio) : QAccessibleWidget(radio, QAccessible::RadioButton) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return button()->text().remove(QLatin1Char('&'));
+        return QAccessibleWidget::text(kind);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = button()->isChecked();
+        return state;
+    }
+
+    QStringList actionNames() const override { return QStringList(pressAction()) + QAccessibleWidget::actionNames(); }
+
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction())
+            button()->click();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+private:
+    QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
+};
+
+QAccessibleInterface* accessibleRadioButton(const QString&, QObject* object)
+{
+    auto* radio = dynamic_cast<PlainRadioButton*>(object);
+    return radio == nullptr ? nullptr : new RadioButtonAccessible(radio);
+}
+
+// The keys a Windows dialog would act on, in a window that has no dialog keyboard
+// handling: Enter and Return press no button, not even the default one that has the
+// focus, and Tab moves the focus nowhere. Space still presses a focused button.
+class DialogKeysIgnored : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+            return false;
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            return true;
+        default:
+            return false;
+        }
+    }
 };
 
 // The width in pixels that a line edit shows text in, without scrolling.
@@ -70,10 +139,10 @@ private:
     QLineEdit* box_;
 };
 
-void paintBackground(QWidget* widget, const QColor& colour)
+void paintBackground(QWidget* widget, uint32_t rgb)
 {
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, colour);
+    palette.setColor(QPalette::Window, colourOf(rgb));
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
 }
@@ -88,15 +157,20 @@ QWidget* makeStaticText(const QString& text)
     label->setFrameStyle(QFrame::Box | QFrame::Plain);
     label->setLineWidth(1);
     label->setIndent(0);
-    paintBackground(label, controlFace);
+    paintBackground(label, controlFaceColour);
     return label;
 }
 
 QWidget* makeRadioButton(const QString& text, int id)
 {
-    auto* radio = new PlainRadioButton(text);
+    QAccessible::installFactory(accessibleRadioButton);
+    // The text is set once the button is whole: setting it makes Qt look up the button's
+    // accessible interface, which it keeps, and inside the constructor the button is not
+    // yet a PlainRadioButton.
+    auto* radio = new PlainRadioButton;
+    radio->setText(text);
     radio->setAutoExclusive(false);
-    paintBackground(radio, controlFace);
+    paintBackground(radio, controlFaceColour);
     QObject::connect(radio, &QAbstractButton::clicked, [id] { onCommand(id); });
     return radio;
 }
@@ -105,13 +179,15 @@ QWidget* makeRadioButton(const QString& text, int id)
 QWidget* makeEditBox(const QString& text, int id)
 {
     auto* box = new QLineEdit(text);
-    box->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid black; background: white; padding: 0px; }"));
+    box->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; background: %2; padding: 0px; }")
+                           .arg(colourOf(borderColour).name(), colourOf(windowColour).name()));
     box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     box->setValidator(new FitsWidthValidator(box));
     QObject::connect(box, &QLineEdit::textEdited, [id] { onCommand(id); });
     return box;
 }
 
+// A push button drawn as the default button, with the heavy frame of BS_DEFPUSHBUTTON.
 QWidget* makePushButton(const QString& text, int id)
 {
     auto* button = new QPushButton(text);
@@ -157,22 +233,34 @@ void applyText(QWidget* control, const QString& text)
         button->setText(text);
 }
 
+QWidget* clientArea(WindowHandle mainWindow)
+{
+    return qobject_cast<QMainWindow*>(static_cast<QWidget*>(mainWindow))->centralWidget();
+}
+
 QAbstractButton* findButton(WindowHandle mainWindow, int controlId)
 {
     return qobject_cast<QAbstractButton*>(findControl(static_cast<QWidget*>(mainWindow), controlId));
 }
 
-}  // namespace
-
-int emPixelsForCellHeight(int cellHeight)
+// An edit box holds what the checked radio button beside it names, so an assistive tool
+// announces it by that radio button's text ("Number of Parts" or "Part Size in KBs").
+void nameEditBoxesByCheckedRadio(QWidget* client)
 {
-    return static_cast<int>(std::lround(cellHeight * emUnits / cellUnits));
+    const auto radios = client->findChildren<PlainRadioButton*>(QString(), Qt::FindDirectChildrenOnly);
+    const auto checked = std::find_if(radios.begin(), radios.end(), [](const QAbstractButton* radio) {
+        return radio->isChecked();
+    });
+    const QString name = checked == radios.end() ? QString() : (*checked)->text().remove(QLatin1Char('&'));
+    for (QLineEdit* box : client->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly))
+        box->setAccessibleName(name);
 }
+
+}  // namespace
 
 QWidget* findControl(QWidget* mainWindow, int controlId)
 {
-    QWidget* client = qobject_cast<QMainWindow*>(mainWindow)->centralWidget();
-    const auto children = client->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    const auto children = clientArea(mainWindow)->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
     for (QWidget* child : children) {
         if (child->property(controlIdProperty).toInt() == controlId)
             return child;
@@ -186,39 +274,20 @@ WindowHandle createControl(WindowHandle mainWindow, const ControlSpec& look)
     if (control == nullptr)
         return nullptr;
     control->setProperty(controlIdProperty, look.id);
-    // No control takes the focus by itself, and Tab does not move between them.
+    // No control takes the focus by itself, and the keys of a dialog do nothing.
     control->setFocusPolicy(Qt::ClickFocus);
-    control->setParent(qobject_cast<QMainWindow*>(static_cast<QWidget*>(mainWindow))->centralWidget());
+    control->installEventFilter(new DialogKeysIgnored(control));
+    QWidget* client = clientArea(mainWindow);
+    control->setParent(client);
     control->setGeometry(look.x, look.y, look.width, look.height);
     control->show();
+    nameEditBoxesByCheckedRadio(client);
     return control;
 }
 
 void destroyControl(WindowHandle control)
 {
     delete static_cast<QWidget*>(control);
-}
-
-FontHandle createFont(const FontSpec& look)
-{
-    auto* font = new QFont(QStringLiteral("Times New Roman"));
-    font->setPixelSize(emPixelsForCellHeight(look.height));
-    if (look.weight != 0)
-        font->setWeight(static_cast<QFont::Weight>(look.weight));
-    font->setItalic(look.italic);
-    return font;
-}
-
-void setControlFont(WindowHandle control, FontHandle font)
-{
-    if (control != nullptr && font != nullptr)
-        static_cast<QWidget*>(control)->setFont(*static_cast<QFont*>(font));
-}
-
-// Controls keep copies of their fonts, so a font may go while they stay.
-void destroyFont(FontHandle font)
-{
-    delete static_cast<QFont*>(font);
 }
 
 void setControlText(WindowHandle control, const char* text)
@@ -249,8 +318,11 @@ void readControlText(WindowHandle control, char* buffer, int capacity)
 
 void setRadioChecked(WindowHandle mainWindow, int controlId, bool checked)
 {
-    if (QAbstractButton* radio = findButton(mainWindow, controlId))
-        radio->setChecked(checked);
+    QAbstractButton* radio = findButton(mainWindow, controlId);
+    if (radio == nullptr)
+        return;
+    radio->setChecked(checked);
+    nameEditBoxesByCheckedRadio(clientArea(mainWindow));
 }
 
 bool isRadioChecked(WindowHandle mainWindow, int controlId)

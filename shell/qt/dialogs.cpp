@@ -1,11 +1,10 @@
+// Modal boxes and the open dialog, owned by the main window.
 #include "common/job_state.h"
-#include "shell/window_system.h"
+#include "shell/qt/backend.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QUrl>
 
 #include <cstring>
 
@@ -59,9 +58,4 @@ bool runOpenDialog(WindowHandle owner, char* path)
         return false;  // does not fit a path buffer
     std::memcpy(path, chosen.constData(), static_cast<std::size_t>(chosen.size()) + 1);
     return true;
-}
-
-void openWithDesktop(const char* path)
-{
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(path)));
 }

@@ -1,4 +1,4 @@
-#include "shell/qt/qt_backend.h"
+#include "shell/qt/backend.h"
 
 #include <QApplication>
 

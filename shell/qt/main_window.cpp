@@ -1,5 +1,6 @@
+// The main window: made with its client area, its menu bar, its close and its end.
 #include "shell/layout.h"
-#include "shell/qt/qt_backend.h"
+#include "shell/qt/backend.h"
 #include "shell/shell.h"
 
 #include <QApplication>
@@ -33,7 +34,24 @@ protected:
         keepOuterSize();
     }
 
+    // As a Win32 window that does nothing on WM_SETFOCUS, the window gives no control the
+    // focus back when it is activated again, also when a message box closes. Qt would return
+    // it to the control that had it last, so that control is forgotten as the window loses
+    // the activation; a click that activates the window still gives its control the focus.
+    void changeEvent(QEvent* event) override
+    {
+        QMainWindow::changeEvent(event);
+        if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+            forgetFocusedControl();
+    }
+
 private:
+    void forgetFocusedControl()
+    {
+        if (QWidget* control = focusWidget())
+            control->clearFocus();
+    }
+
     void keepOuterSize()
     {
         const QSize frame = frameGeometry().size() - size();
@@ -46,12 +64,12 @@ private:
     bool outerSizeKept = false;
 };
 
-// The client area: white like a Win32 window class with the COLOR_WINDOW brush.
+// The client area, painted like a Win32 window class with the COLOR_WINDOW brush.
 QWidget* makeClientArea()
 {
     auto* client = new QWidget;
     QPalette palette = client->palette();
-    palette.setColor(QPalette::Window, Qt::white);
+    palette.setColor(QPalette::Window, QColor::fromRgb(static_cast<QRgb>(windowColour)));
     client->setPalette(palette);
     client->setAutoFillBackground(true);
     return client;

@@ -1,12 +1,13 @@
-#include "shell/window_system.h"
+// What the backend asks of the system beyond the window: the program's own path, and the
+// desktop's program for a file.
+#include "shell/qt/backend.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QFile>
+#include <QUrl>
 
-#include <chrono>
 #include <cstring>
-#include <system_error>
-#include <thread>
 
 bool executablePath(char* buffer, int capacity)
 {
@@ -17,17 +18,7 @@ bool executablePath(char* buffer, int capacity)
     return true;
 }
 
-bool startThread(uint32_t (*procedure)(void*), void* argument)
+void openWithDesktop(const char* path)
 {
-    try {
-        std::thread(procedure, argument).detach();
-        return true;
-    } catch (const std::system_error&) {
-        return false;
-    }
-}
-
-void sleepMilliseconds(int milliseconds)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(path)));
 }

@@ -28,7 +28,7 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        helpPath = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("How To Use Quorvanteline.txt"));
+        helpPath = QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(howToUseFileName));
         std::filesystem::remove_all(helpPath.toStdString());
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &desktop, "open");
     }
@@ -62,8 +62,8 @@ TEST_F(HelpMenuTest, HowToUseSaysSorryWhenTheGuideCannotBeWritten)
     const std::vector<SeenBox> boxes = triggerAnswering("&Help", "H&ow To Use");
 
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, QStringLiteral("Help could not be loaded"));
-    EXPECT_EQ(boxes[0].caption, QStringLiteral("Sorry"));
+    EXPECT_EQ(boxes[0].text, helpNotLoadedText);
+    EXPECT_EQ(boxes[0].caption, sorryCaption);
     EXPECT_EQ(boxes[0].icon, QMessageBox::Information);
     EXPECT_EQ(boxes[0].buttons, QMessageBox::Ok);
     EXPECT_TRUE(desktop.opened.isEmpty());
@@ -77,7 +77,7 @@ TEST_F(AboutTest, ShowsTheAboutBox)
 
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, QString::fromLatin1(aboutText));
-    EXPECT_EQ(boxes[0].caption, QStringLiteral("About This Program"));
+    EXPECT_EQ(boxes[0].caption, aboutCaption);
     EXPECT_EQ(boxes[0].icon, QMessageBox::Information);
     EXPECT_EQ(boxes[0].buttons, QMessageBox::Ok);
 }

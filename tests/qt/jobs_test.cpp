@@ -2,7 +2,6 @@
 
 #include "common/job_state.h"
 #include "engine/part_set.h"
-#include "shell/command_ids.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -10,9 +9,6 @@
 #include <memory>
 
 namespace {
-
-const QString splitWaitingText = QStringLiteral("Please wait, your file is being split...");
-const QString mergeWaitingText = QStringLiteral("Please wait, your file is being merged...");
 
 struct SplitCase {
     const char* name;
@@ -35,7 +31,7 @@ TEST_P(SplitThroughWindowTest, WritesThePartsAndReportsSuccess)
     prepareSplit(input, split.byCount, QString::fromLatin1(split.value));
 
     EXPECT_TRUE(clickAnswering(IDC_START_SPLIT).empty());
-    EXPECT_EQ(statusText(), splitWaitingText);
+    EXPECT_EQ(statusText(), splittingText);
     ASSERT_TRUE(waitForStatus(successText)) << statusText().toStdString();
 
     std::size_t offset = 0;
@@ -52,7 +48,7 @@ TEST_P(SplitThroughWindowTest, WritesThePartsAndReportsSuccess)
     EXPECT_EQ(isChecked(IDC_BY_COUNT), split.byCount);
     const std::vector<SeenBox> again = clickAnswering(IDC_START_SPLIT);
     ASSERT_EQ(again.size(), 1u);
-    EXPECT_EQ(again[0].text, QStringLiteral("Please choose a file first"));
+    EXPECT_EQ(again[0].text, noFileText);
 }
 
 INSTANTIATE_TEST_SUITE_P(ByCountAndBySize, SplitThroughWindowTest,
@@ -74,7 +70,7 @@ TEST_F(MergeThroughWindowTest, RestoresTheOriginalBytes)
     chooseFile(partName(dir.path("input"), 2));
     trigger("&Actions", "&Merge");
     EXPECT_TRUE(clickAnswering(IDC_START_MERGE).empty());
-    EXPECT_EQ(statusText(), mergeWaitingText);
+    EXPECT_EQ(statusText(), mergingText);
     ASSERT_TRUE(waitForStatus(successText)) << statusText().toStdString();
     EXPECT_EQ(readFile(dir.path("input_merged.bin")), original);
 }
@@ -89,7 +85,7 @@ protected:
         gate = std::make_unique<JobGate>(partName(dir.path("held"), 1));
         prepareSplit(input, true, QStringLiteral("2"));
         click(IDC_START_SPLIT);
-        ASSERT_EQ(statusText(), splitWaitingText);
+        ASSERT_EQ(statusText(), splittingText);
     }
 
     void startHeldMerge()
@@ -101,7 +97,7 @@ protected:
         chooseFile(partName(dir.path("held"), 2));
         trigger("&Actions", "&Merge");
         click(IDC_START_MERGE);
-        ASSERT_EQ(statusText(), mergeWaitingText);
+        ASSERT_EQ(statusText(), mergingText);
     }
 
     // A job still held is let through before the window waits for it to end.
@@ -160,8 +156,8 @@ TEST_P(BusyGuardTest, RefusesEveryJobCommandWhileAJobRuns)
     }
     const std::vector<SeenBox> about = triggerAnswering("&Help", "&About");
     ASSERT_EQ(about.size(), 1u);
-    EXPECT_EQ(about[0].caption, QStringLiteral("About This Program"));
-    EXPECT_EQ(statusText(), merge ? mergeWaitingText : splitWaitingText);
+    EXPECT_EQ(about[0].caption, aboutCaption);
+    EXPECT_EQ(statusText(), merge ? mergingText : splittingText);
 
     letTheJobEnd();
     if (merge) {
@@ -190,7 +186,7 @@ TEST_F(OutcomeTest, ReplacesTheWaitingTextWhileABoxIsOpen)
     });
     trigger("&Help", "&About");
     ASSERT_EQ(answerer.seen().size(), 1u);
-    EXPECT_EQ(answerer.seen()[0].caption, QStringLiteral("About This Program"));
+    EXPECT_EQ(answerer.seen()[0].caption, aboutCaption);
     EXPECT_EQ(statusText(), successText);
 }
 
@@ -239,12 +235,12 @@ TEST_P(CloseQuestionTest, ClosesAtOnceWhenIdleAndAsksDuringAJob)
     if (close.jobRuns) {
         ASSERT_EQ(answerer.seen().size(), 1u);
         EXPECT_EQ(answerer.seen()[0].text,
-                  QStringLiteral("The current file is not finished processing. Are you sure you want to exit"));
+                  closeQuestionText);
         EXPECT_EQ(answerer.seen()[0].caption, errorCaption);
         EXPECT_EQ(answerer.seen()[0].icon, QMessageBox::Warning);
         EXPECT_EQ(answerer.seen()[0].buttons, QMessageBox::Yes | QMessageBox::No);
         EXPECT_FALSE(jobState.idle.load()) << "closing leaves the job as it is";
-        EXPECT_EQ(statusText(), splitWaitingText);
+        EXPECT_EQ(statusText(), splittingText);
     } else {
         EXPECT_TRUE(answerer.seen().empty());
     }

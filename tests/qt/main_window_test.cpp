@@ -1,6 +1,5 @@
 #include "tests/qt/window_driver.h"
 
-#include "shell/command_ids.h"
 
 #include <QDir>
 #include <QFontInfo>
@@ -63,7 +62,7 @@ using MainWindowTest = WindowTest;
 
 TEST_F(MainWindowTest, OpensWithTitlePlaceSizeAndTheStartText)
 {
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Quorvanteline"));
+    EXPECT_EQ(window->windowTitle(), windowTitleText);
     EXPECT_EQ(window->windowIcon().availableSizes(), QList<QSize>{QSize(32, 32)});
     // The outer size, frame included.
     EXPECT_EQ(window->frameGeometry(), QRect(300, 100, 644, 525));
@@ -71,8 +70,7 @@ TEST_F(MainWindowTest, OpensWithTitlePlaceSizeAndTheStartText)
 
     const auto* status = qobject_cast<QLabel*>(control(IDC_STATUS));
     expectLook(status, {IDC_STATUS, "status", QRect(50, 180, 530, 150), 18, QFont::Light, false});
-    EXPECT_EQ(status->text(), QStringLiteral("No File currently open; Select File to open file.\n"
-                                             "Select help to know how to use the software"));
+    EXPECT_EQ(status->text(), startText);
     EXPECT_EQ(status->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
     EXPECT_TRUE(status->wordWrap());
     EXPECT_EQ(status->frameShape(), QFrame::Box);
@@ -82,11 +80,12 @@ TEST_F(MainWindowTest, OpensWithTitlePlaceSizeAndTheStartText)
 
 TEST_F(MainWindowTest, MenuBarHoldsThreePopupsWithTheirItems)
 {
-    const std::vector<std::pair<QString, QStringList>> expected = {
-        {"&File", {"&Open", "E&xit"}},
-        {"&Actions", {"&Split", "&Merge"}},
-        {"&Help", {"H&ow To Use", "&About"}},
-    };
+    std::vector<std::pair<QString, QStringList>> expected;
+    for (const MenuItemText& item : menuTexts) {
+        if (expected.empty() || expected.back().first != QString::fromLatin1(item.popupTitle))
+            expected.push_back({QString::fromLatin1(item.popupTitle), {}});
+        expected.back().second << QString::fromLatin1(item.text);
+    }
     const QList<QAction*> popups = window->menuBar()->actions();
     ASSERT_EQ(popups.size(), static_cast<qsizetype>(expected.size()));
     for (std::size_t index = 0; index < expected.size(); ++index) {
@@ -109,14 +108,14 @@ TEST_F(MainWindowTest, SplitPanelShowsItsControlsInPlace)
     chooseFile(input);
     trigger("&Actions", "&Split");
 
-    expectLook(control(IDC_BY_COUNT), {IDC_BY_COUNT, "Number of Parts", QRect(100, 30, 150, 20), 18, QFont::Bold, false});
-    expectLook(control(IDC_BY_SIZE), {IDC_BY_SIZE, "Part Size in KBs", QRect(100, 50, 150, 20), 18, QFont::Bold, false});
+    expectLook(control(IDC_BY_COUNT), {IDC_BY_COUNT, countRadioText, QRect(100, 30, 150, 20), 18, QFont::Bold, false});
+    expectLook(control(IDC_BY_SIZE), {IDC_BY_SIZE, sizeRadioText, QRect(100, 50, 150, 20), 18, QFont::Bold, false});
     expectLook(control(IDC_VALUE), {IDC_VALUE, "value box", QRect(300, 30, 130, 40), 22, QFont::Normal, true});
     expectLook(control(IDC_START_SPLIT),
-               {IDC_START_SPLIT, "Start Splitting", QRect(250, 100, 150, 60), 22, QFont::ExtraBold, true});
-    EXPECT_EQ(qobject_cast<QAbstractButton*>(control(IDC_BY_COUNT))->text(), QStringLiteral("Number of Parts"));
-    EXPECT_EQ(qobject_cast<QAbstractButton*>(control(IDC_BY_SIZE))->text(), QStringLiteral("Part Size in KBs"));
-    EXPECT_EQ(qobject_cast<QAbstractButton*>(control(IDC_START_SPLIT))->text(), QStringLiteral("Start Splitting"));
+               {IDC_START_SPLIT, startSplitText, QRect(250, 100, 150, 60), 22, QFont::ExtraBold, true});
+    EXPECT_EQ(qobject_cast<QAbstractButton*>(control(IDC_BY_COUNT))->text(), countRadioText);
+    EXPECT_EQ(qobject_cast<QAbstractButton*>(control(IDC_BY_SIZE))->text(), sizeRadioText);
+    EXPECT_EQ(qobject_cast<QAbstractButton*>(control(IDC_START_SPLIT))->text(), startSplitText);
     for (int id : {IDC_BY_COUNT, IDC_BY_SIZE, IDC_START_SPLIT})
         expectTextFits(qobject_cast<QAbstractButton*>(control(id)));
     EXPECT_TRUE(isChecked(IDC_BY_COUNT));
@@ -134,8 +133,8 @@ TEST_F(MainWindowTest, MergePanelReplacesTheSplitPanel)
     trigger("&Actions", "&Merge");
 
     expectLook(control(IDC_START_MERGE),
-               {IDC_START_MERGE, "Start Merging", QRect(250, 100, 170, 60), 22, QFont::ExtraBold, true});
-    EXPECT_EQ(qobject_cast<QAbstractButton*>(control(IDC_START_MERGE))->text(), QStringLiteral("Start Merging"));
+               {IDC_START_MERGE, startMergeText, QRect(250, 100, 170, 60), 22, QFont::ExtraBold, true});
+    EXPECT_EQ(qobject_cast<QAbstractButton*>(control(IDC_START_MERGE))->text(), startMergeText);
     expectTextFits(qobject_cast<QAbstractButton*>(control(IDC_START_MERGE)));
     for (int splitControl : {IDC_BY_COUNT, IDC_BY_SIZE, IDC_VALUE, IDC_START_SPLIT})
         EXPECT_EQ(control(splitControl), nullptr) << splitControl;

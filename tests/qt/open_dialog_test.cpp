@@ -1,6 +1,5 @@
 #include "tests/qt/window_driver.h"
 
-#include "shell/command_ids.h"
 
 #include <QDir>
 #include <QMainWindow>

@@ -1,7 +1,6 @@
 #include "tests/qt/window_driver.h"
 
 #include "common/job_state.h"
-#include "shell/command_ids.h"
 
 #include <filesystem>
 
@@ -20,18 +19,15 @@ struct Refusal {
 };
 
 const Refusal refusals[] = {
-    {"ElevenCharacters", true, "12345678901", 100, false, Shown::Box, "You can at most write 10 characters"},
-    {"EmptyValue", true, "", 100, false, Shown::Box, "Please Write Something in the textbox provided"},
-    {"NotDigits", false, "1.5", 100, false, Shown::Box, "Please write positive integers only"},
-    {"Zeros", false, "0000", 100, false, Shown::Box, "Not an acceptable value"},
-    {"FileVanished", true, "2", 100, true, Shown::Box, "Input File cannot be opened"},
-    {"Over300MB", true, "2", 314572801, false, Shown::Status,
-     "Maximum file size limit is 300 MB in this version; can't continue"},
-    {"OneByte", true, "1", 1, false, Shown::Status, "Size of the selected file is too small ; can't continue."},
-    {"MorePartsThanBytes", true, "11", 10, false, Shown::Status,
-     "Selected value for Number of Parts is too large; can't continue."},
-    {"PartOverFileSize", false, "1", 1023, false, Shown::Status,
-     "The Partsize was greater than the file size; can't continue."},
+    {"ElevenCharacters", true, "12345678901", 100, false, Shown::Box, tooManyCharactersText},
+    {"EmptyValue", true, "", 100, false, Shown::Box, emptyValueText},
+    {"NotDigits", false, "1.5", 100, false, Shown::Box, notDigitsText},
+    {"Zeros", false, "0000", 100, false, Shown::Box, zeroValueText},
+    {"FileVanished", true, "2", 100, true, Shown::Box, inputNotOpenedText},
+    {"Over300MB", true, "2", 314572801, false, Shown::Status, over300MbText},
+    {"OneByte", true, "1", 1, false, Shown::Status, tooSmallText},
+    {"MorePartsThanBytes", true, "11", 10, false, Shown::Status, tooManyPartsText},
+    {"PartOverFileSize", false, "1", 1023, false, Shown::Status, partTooLargeText},
 };
 
 }  // namespace
@@ -80,7 +76,7 @@ TEST_F(FileGuardTest, PanelsNeedAChosenFile)
     for (const char* item : {"&Split", "&Merge"}) {
         const std::vector<SeenBox> boxes = triggerAnswering("&Actions", item);
         ASSERT_EQ(boxes.size(), 1u) << item;
-        EXPECT_EQ(boxes[0].text, QStringLiteral("Please choose a file first"));
+        EXPECT_EQ(boxes[0].text, noFileText);
         EXPECT_EQ(boxes[0].caption, errorCaption);
         EXPECT_EQ(boxes[0].icon, QMessageBox::Warning);
         EXPECT_EQ(control(IDC_START_SPLIT), nullptr);

@@ -1,8 +1,7 @@
 #include "tests/qt/window_driver.h"
 
 #include "common/job_state.h"
-#include "shell/command_ids.h"
-#include "shell/qt/qt_backend.h"
+#include "shell/qt/backend.h"
 
 #include <QAbstractButton>
 #include <QApplication>

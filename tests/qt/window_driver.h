@@ -1,4 +1,5 @@
 #pragma once
+#include "support/program_texts.h"
 #include "support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -67,11 +68,6 @@ SeenDialog answeringOpenDialog(const std::function<void()>& action, const std::s
 
 // Processes events until `condition` holds; false when it still does not after a minute.
 bool waitFor(const std::function<bool()>& condition);
-
-// The box texts of the window, as a user reads them.
-inline const QString errorCaption = QStringLiteral("Error");
-inline const QString successText = QStringLiteral("The operation was successful.");
-inline const QString busyText = QStringLiteral("Please wait while the current action is being performed");
 
 // A fresh directory and a fresh main window for every test.
 class WindowTest : public ::testing::Test {

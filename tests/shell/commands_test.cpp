@@ -1,7 +1,6 @@
 #include "tests/shell/shell_test_support.h"
 
 #include "common/job_state.h"
-#include "shell/command_ids.h"
 #include "shell/help_text.h"
 #include "shell/layout.h"
 #include "shell/shell.h"
@@ -12,10 +11,9 @@
 
 namespace {
 
-const std::string busyBox = "showMessage Error Exclamation Please wait while the current action is being performed";
-const std::string noFileBox = "showMessage Error Exclamation Please choose a file first";
-const std::string closeQuestion =
-    "askYesNo Error The current file is not finished processing. Are you sure you want to exit";
+const std::string busyBox = errorBoxLine(busyText);
+const std::string noFileBox = errorBoxLine(noFileText);
+const std::string closeQuestion = std::string("askYesNo ") + errorCaption + " " + closeQuestionText;
 
 using Log = std::vector<std::string>;
 
@@ -305,19 +303,12 @@ TEST_F(ShellTest, CreationBuildsTheMenuBarAndTheStatusText)
 
     EXPECT_EQ(fakeLog(), (Log{"buildMenuBar", "createControl 111", "createFont 20 300 upright font1",
                               "setControlFont 111 font1"}));
-    struct Item {
-        std::string popup, text;
-        int id;
-    };
-    const std::vector<Item> expectedMenu = {{"&File", "&Open", 101},        {"&File", "E&xit", 102},
-                                            {"&Actions", "&Split", 103},    {"&Actions", "&Merge", 104},
-                                            {"&Help", "H&ow To Use", 105}, {"&Help", "&About", 106}};
     const std::vector<FakeMenuItem> menu = fakeMenuBar();
-    ASSERT_EQ(menu.size(), expectedMenu.size());
+    ASSERT_EQ(menu.size(), std::size(menuTexts));
     for (std::size_t index = 0; index < menu.size(); ++index) {
-        EXPECT_EQ(menu[index].popupTitle, expectedMenu[index].popup) << index;
-        EXPECT_EQ(menu[index].text, expectedMenu[index].text) << index;
-        EXPECT_EQ(menu[index].commandId, expectedMenu[index].id) << index;
+        EXPECT_EQ(menu[index].popupTitle, menuTexts[index].popupTitle) << index;
+        EXPECT_EQ(menu[index].text, menuTexts[index].text) << index;
+        EXPECT_EQ(menu[index].commandId, menuTexts[index].commandId) << index;
     }
 
     const FakeControl* status = liveControl(IDC_STATUS);
@@ -325,8 +316,7 @@ TEST_F(ShellTest, CreationBuildsTheMenuBarAndTheStatusText)
     EXPECT_EQ(status, statusText);
     EXPECT_EQ(std::string(status->created.className), "STATIC");
     EXPECT_EQ(status->created.kind, ControlKind::StaticText);
-    EXPECT_EQ(status->text,
-              "No File currently open; Select File to open file.\nSelect help to know how to use the software");
+    EXPECT_EQ(status->text, startText);
     EXPECT_EQ(status->created.style, 0x50800001u);
     EXPECT_EQ(status->created.x, 50);
     EXPECT_EQ(status->created.y, 180);

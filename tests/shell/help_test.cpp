@@ -1,7 +1,6 @@
 #include "tests/shell/shell_test_support.h"
 
 #include "common/platform.h"
-#include "shell/command_ids.h"
 #include "shell/help_text.h"
 #include "shell/shell.h"
 
@@ -54,7 +53,7 @@ int closingAsteriskColumn(const std::string& line)
 
 std::filesystem::path helpFilePath(const std::filesystem::path& programDirectory)
 {
-    return programDirectory / "How To Use Quorvanteline.txt";
+    return programDirectory / howToUseFileName;
 }
 
 TEST_F(ShellTest, HowToUseWritesTheGuideBesideTheProgramAndOpensIt)
@@ -124,7 +123,8 @@ TEST_F(ShellTest, HowToUseThatCannotWriteSaysSorry)
 
     onCommand(IDM_HOWTO);
 
-    EXPECT_EQ(fakeLog(), (Log{"executablePath", "showMessage Sorry Information Help could not be loaded"}));
+    const std::string sorryBox = std::string("showMessage ") + sorryCaption + " Information " + helpNotLoadedText;
+    EXPECT_EQ(fakeLog(), (Log{"executablePath", sorryBox}));
     EXPECT_TRUE(openedWithDesktop().empty());
 }
 
@@ -132,9 +132,9 @@ TEST_F(ShellTest, AboutShowsVersionAuthorAndAddress)
 {
     onCommand(IDM_ABOUT);
 
-    EXPECT_EQ(fakeLog(), Log{std::string("showMessage About This Program Information ") + aboutText});
+    EXPECT_EQ(fakeLog(), Log{std::string("showMessage ") + aboutCaption + " Information " + aboutText});
     const std::string about = aboutText;
-    EXPECT_NE(about.find("Quorvanteline v 1.0"), std::string::npos);
+    EXPECT_NE(about.find(aboutFirstLine), std::string::npos);
     EXPECT_NE(about.find('@'), std::string::npos);
     // The author of the About box signs the guide.
     const std::string guide = helpText;

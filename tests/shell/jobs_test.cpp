@@ -3,7 +3,6 @@
 #include "common/job_state.h"
 #include "common/records.h"
 #include "engine/workers.h"
-#include "shell/command_ids.h"
 #include "shell/shell.h"
 
 #include <fstream>
@@ -14,11 +13,7 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-const char success[] = "The operation was successful.";
-const char notMergeable[] =
-    "The file selected is not valid for merging; please choose files with extensions 'qv' and 'qvo' only";
-const char mergeWaitingText[] = "Please wait, your file is being merged...";
-const std::string noFileBox = "showMessage Error Exclamation Please choose a file first";
+const std::string noFileBox = errorBoxLine(noFileText);
 
 // Splits `input` into parts of `partSize` bytes with the real worker, on this thread.
 void splitDirectly(const std::filesystem::path& input, uint32_t partSize)
@@ -82,7 +77,7 @@ TEST_P(JobTest, ReporterNeverSeesThePreviousJobsIdle)
     onCommand(IDC_START_MERGE);
     ASSERT_TRUE(waitForSentTextAndTakeMessages());
     joinFakeThreads();
-    ASSERT_EQ(statusTextNow(), notMergeable);
+    ASSERT_EQ(statusTextNow(), notMergeableText);
 
     choose(GetParam(), input);
     fakeScript().workerStartDelayMilliseconds = 300;
@@ -97,7 +92,7 @@ TEST_P(JobTest, ReporterNeverSeesThePreviousJobsIdle)
     EXPECT_GT(lastStartOf("statusReporter").jobsStartedAtCall, startedBefore);
     ASSERT_TRUE(waitForSentTextAndTakeMessages());
     joinFakeThreads();
-    EXPECT_EQ(statusTextNow(), success);
+    EXPECT_EQ(statusTextNow(), successText);
 }
 
 TEST_P(JobTest, StartAgainAfterTheJobNeedsANewFile)
@@ -111,7 +106,7 @@ TEST_P(JobTest, StartAgainAfterTheJobNeedsANewFile)
     onCommand(startCommand(GetParam()));
 
     EXPECT_EQ(fakeLog(), Log{noFileBox});
-    EXPECT_EQ(statusTextNow(), success);
+    EXPECT_EQ(statusTextNow(), successText);
 }
 
 TEST_P(JobTest, WorkerThatCannotStartLeavesTheFileChosen)
@@ -126,7 +121,7 @@ TEST_P(JobTest, WorkerThatCannotStartLeavesTheFileChosen)
     const Log log = fakeLog();
     ASSERT_GE(log.size(), 2u);
     EXPECT_EQ(log[log.size() - 2], std::string("startThread ") + workerName(GetParam()));
-    EXPECT_EQ(log.back(), "showMessage Error Exclamation The job could not be started; please try again.");
+    EXPECT_EQ(log.back(), errorBoxLine(notStartedText));
     EXPECT_EQ(std::string(jobState.selectedPath), chosen);
     EXPECT_EQ(statusTextNow(), statusBefore);
     EXPECT_EQ(fakeThreadStarts().size(), 1u);
@@ -169,20 +164,21 @@ std::filesystem::path emptyFile(const std::filesystem::path& path)
 }
 
 const MergeCase mergeCases[] = {
-    {"FromFirstPart", [](const std::filesystem::path& d) { return splitSet(d) / "data_part1.qv"; }, success, true},
-    {"FromLastPart", [](const std::filesystem::path& d) { return splitSet(d) / "data_part3.qv"; }, success, true},
-    {"FromInfoFile", [](const std::filesystem::path& d) { return splitSet(d) / "data_part0.qvo"; }, success, true},
+    {"FromFirstPart", [](const std::filesystem::path& d) { return splitSet(d) / "data_part1.qv"; }, successText, true},
+    {"FromLastPart", [](const std::filesystem::path& d) { return splitSet(d) / "data_part3.qv"; }, successText, true},
+    {"FromInfoFile", [](const std::filesystem::path& d) { return splitSet(d) / "data_part0.qvo"; }, successText, true},
     {"PartMissing",
      [](const std::filesystem::path& d) {
          std::filesystem::remove(splitSet(d) / "data_part2.qv");
          return d / "data_part1.qv";
      },
-     "One or more input files couldn't be found. The operation might not be fully successful.", false},
+     partMissingText, false},
     {"InfoMissing", [](const std::filesystem::path& d) { return emptyFile(d / "orphan_part1.qv"); },
-     "Part0.qvo file, which contains the information, could not be found. operation failed.", false},
-    {"NotAPartFile", [](const std::filesystem::path& d) { return emptyFile(d / "notes.txt"); }, notMergeable, false},
+     infoMissingText, false},
+    {"NotAPartFile", [](const std::filesystem::path& d) { return emptyFile(d / "notes.txt"); }, notMergeableText,
+     false},
     {"NameWithoutUnderscore", [](const std::filesystem::path& d) { return emptyFile(d / "nounderscore.qv"); },
-     "The name of the file selected is not valid for merging.", false},
+     badPartNameText, false},
 };
 
 class MergeTest : public ShellTest, public ::testing::WithParamInterface<MergeCase> {};
@@ -196,7 +192,7 @@ TEST_P(MergeTest, LaunchesTheWorkerAndShowsItsOutcomeAfterTheWaitingText)
     onCommand(IDC_START_MERGE);
 
     EXPECT_EQ(fakeLog(), (Log{"startThread mergeWorker", "sleepMilliseconds 100", "startThread statusReporter",
-                              std::string("setControlText 111 ") + mergeWaitingText}));
+                              std::string("setControlText 111 ") + mergingText}));
     EXPECT_EQ(jobState.selectedPath[0], '\0');
     ASSERT_TRUE(waitForSentTextAndTakeMessages());
     joinFakeThreads();
@@ -244,18 +240,17 @@ TEST_P(ReporterTest, ReportsAnEndedJobAtItsFirstLook)
 INSTANTIATE_TEST_SUITE_P(
     Jobs, ReporterTest,
     ::testing::Values(
-        Outcome{200, success}, Outcome{201, "The File was not found; operation unsuccessful."},
-        Outcome{202, "One or more output files could not be created. The operation might not be fully successful."},
-        Outcome{203, "Part0.qvo file, which contains the information, could not be created. Please Try again."},
-        Outcome{204, "Part0.qvo file, which contains the information, could not be found. operation failed."},
-        Outcome{205, notMergeable}, Outcome{206, "The name of the file selected is not valid for merging."},
-        Outcome{207, "One or more input files couldn't be found. The operation might not be fully successful."},
-        Outcome{208, "part0.qvo does not contain valid information; operation failed."},
-        Outcome{209, "There is not enough free space available for this action in the selected drive. Please free "
-                     "some space and try again"},
-        Outcome{210, "The merged file could not be written; operation unsuccessful."},
-        Outcome{211, "The merged file does not have the size of the original file; the parts may be damaged."},
-        Outcome{212, "The selected file changed after it was checked; nothing was written. Please try again."},
+        Outcome{200, successText}, Outcome{201, inputMissingText},
+        Outcome{202, partNotCreatedText},
+        Outcome{203, infoNotCreatedText},
+        Outcome{204, infoMissingText},
+        Outcome{205, notMergeableText}, Outcome{206, badPartNameText},
+        Outcome{207, partMissingText},
+        Outcome{208, infoInvalidText},
+        Outcome{209, noSpaceText},
+        Outcome{210, mergedNotWrittenText},
+        Outcome{211, sizeMismatchText},
+        Outcome{212, inputChangedText},
         Outcome{0, nullptr}, Outcome{199, nullptr}, Outcome{213, nullptr}, Outcome{-1, nullptr}),
     [](const ::testing::TestParamInfo<Outcome>& info) {
         return info.param.code < 0 ? std::string("Minus1") : std::to_string(info.param.code);
@@ -273,8 +268,7 @@ TEST_F(ShellTest, ReporterWaitsForTheJobAndReadsTheFinalCode)
     jobState.idle.store(true, std::memory_order_release);
 
     ASSERT_TRUE(waitForSentTextAndTakeMessages());
-    EXPECT_EQ(statusTextNow(), "There is not enough free space available for this action in the selected drive. "
-                               "Please free some space and try again");
+    EXPECT_EQ(statusTextNow(), noSpaceText);
 }
 
 }  // namespace

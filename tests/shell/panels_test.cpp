@@ -1,6 +1,5 @@
 #include "tests/shell/shell_test_support.h"
 
-#include "shell/command_ids.h"
 #include "shell/shell.h"
 
 #include <algorithm>
@@ -62,14 +61,14 @@ struct ControlLook {
 TEST_F(ShellTest, PanelControlsHaveTheirClassTextStylePlaceAndFont)
 {
     const std::vector<ControlLook> looks = {
-        {IDC_BY_COUNT, ControlKind::RadioButton, "BUTTON", "Number of Parts", 0x50000004, 100, 30, 150, 20,
+        {IDC_BY_COUNT, ControlKind::RadioButton, "BUTTON", countRadioText, 0x50000004, 100, 30, 150, 20,
          {20, 700, false}},
-        {IDC_BY_SIZE, ControlKind::RadioButton, "BUTTON", "Part Size in KBs", 0x50000004, 100, 50, 150, 20,
+        {IDC_BY_SIZE, ControlKind::RadioButton, "BUTTON", sizeRadioText, 0x50000004, 100, 50, 150, 20,
          {20, 700, false}},
         {IDC_VALUE, ControlKind::EditBox, "EDIT", "", 0x50800000, 300, 30, 130, 40, {24, 0, true}},
-        {IDC_START_SPLIT, ControlKind::PushButton, "BUTTON", "Start Splitting", 0x50800001, 250, 100, 150, 60,
+        {IDC_START_SPLIT, ControlKind::PushButton, "BUTTON", startSplitText, 0x50800001, 250, 100, 150, 60,
          {24, 800, true}},
-        {IDC_START_MERGE, ControlKind::PushButton, "BUTTON", "Start Merging", 0x50800001, 250, 100, 170, 60,
+        {IDC_START_MERGE, ControlKind::PushButton, "BUTTON", startMergeText, 0x50800001, 250, 100, 170, 60,
          {24, 800, true}},
     };
     chooseFile(makeFile("chosen.bin", 10));

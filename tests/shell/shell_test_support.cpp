@@ -1,7 +1,6 @@
 #include "tests/shell/shell_test_support.h"
 
 #include "common/job_state.h"
-#include "shell/command_ids.h"
 #include "shell/panels.h"
 #include "shell/shell.h"
 
@@ -65,4 +64,9 @@ void ShellTest::pretendJobRuns()
 std::string fileBytes(const std::filesystem::path& path)
 {
     return readFile(path.string());
+}
+
+std::string errorBoxLine(const char* text)
+{
+    return std::string("showMessage ") + errorCaption + " Exclamation " + text;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "support/program_texts.h"
 #include "support/test_files.h"
 #include "tests/shell/fake_window_system.h"
 
@@ -30,6 +31,9 @@ protected:
     std::filesystem::path directory;
     std::filesystem::path programDirectory;
 };
+
+// The fake's log line of a message box captioned "Error" with the exclamation icon.
+std::string errorBoxLine(const char* text);
 
 // The whole content of a file, read in binary.
 std::string fileBytes(const std::filesystem::path& path);

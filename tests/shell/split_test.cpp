@@ -1,7 +1,6 @@
 #include "tests/shell/shell_test_support.h"
 
 #include "common/job_state.h"
-#include "shell/command_ids.h"
 #include "shell/shell.h"
 
 #include <cstdint>
@@ -14,17 +13,6 @@ using Log = std::vector<std::string>;
 
 constexpr uint64_t limitSize = 314572800;  // 300 MB of 1,048,576 bytes
 
-const char tooLong[] = "You can at most write 10 characters";
-const char empty[] = "Please Write Something in the textbox provided";
-const char notDigits[] = "Please write positive integers only";
-const char zero[] = "Not an acceptable value";
-const char cannotOpen[] = "Input File cannot be opened";
-const char tooBig[] = "Maximum file size limit is 300 MB in this version; can't continue";
-const char tooSmall[] = "Size of the selected file is too small ; can't continue.";
-const char tooManyParts[] = "Selected value for Number of Parts is too large; can't continue.";
-const char partTooBig[] = "The Partsize was greater than the file size; can't continue.";
-
-const char waitingText[] = "Please wait, your file is being split...";
 
 const Log readsOfTheChoice = {"isRadioChecked 112", "readControlText 114"};
 
@@ -56,7 +44,7 @@ TEST_P(SplitRefusalTest, ShowsItsMessageInItsPlaceAndChangesNothingElse)
 
     Log expected = readsOfTheChoice;
     if (refusal.shown == Shown::MessageBox)
-        expected.push_back(std::string("showMessage Error Exclamation ") + refusal.message);
+        expected.push_back(errorBoxLine(refusal.message));
     else
         expected.push_back(std::string("setControlText 111 ") + refusal.message);
     EXPECT_EQ(fakeLog(), expected);
@@ -73,33 +61,33 @@ INSTANTIATE_TEST_SUITE_P(
     Split, SplitRefusalTest,
     ::testing::Values(
         // The value rules, in their order, as message boxes.
-        Refusal{"Empty", true, "", 10, empty, Shown::MessageBox},
-        Refusal{"ElevenDigits", true, "12345678901", 10, tooLong, Shown::MessageBox},
-        Refusal{"LongTextReadCutToEleven", false, "1234567890123456", 10, tooLong, Shown::MessageBox},
-        Refusal{"ElevenCharactersNotDigits", true, "abcdefghijk", 10, tooLong, Shown::MessageBox},
-        Refusal{"LeadingBlank", true, " 5", 10, notDigits, Shown::MessageBox},
-        Refusal{"TrailingBlank", true, "5 ", 10, notDigits, Shown::MessageBox},
-        Refusal{"Minus", true, "-5", 10, notDigits, Shown::MessageBox},
-        Refusal{"Plus", false, "+5", 10, notDigits, Shown::MessageBox},
-        Refusal{"DecimalPoint", true, "1.5", 10, notDigits, Shown::MessageBox},
-        Refusal{"Exponent", false, "1e3", 10, notDigits, Shown::MessageBox},
-        Refusal{"Zero", true, "0", 10, zero, Shown::MessageBox},
-        Refusal{"TenZeros", false, "0000000000", 10, zero, Shown::MessageBox},
+        Refusal{"Empty", true, "", 10, emptyValueText, Shown::MessageBox},
+        Refusal{"ElevenDigits", true, "12345678901", 10, tooManyCharactersText, Shown::MessageBox},
+        Refusal{"LongTextReadCutToEleven", false, "1234567890123456", 10, tooManyCharactersText, Shown::MessageBox},
+        Refusal{"ElevenCharactersNotDigits", true, "abcdefghijk", 10, tooManyCharactersText, Shown::MessageBox},
+        Refusal{"LeadingBlank", true, " 5", 10, notDigitsText, Shown::MessageBox},
+        Refusal{"TrailingBlank", true, "5 ", 10, notDigitsText, Shown::MessageBox},
+        Refusal{"Minus", true, "-5", 10, notDigitsText, Shown::MessageBox},
+        Refusal{"Plus", false, "+5", 10, notDigitsText, Shown::MessageBox},
+        Refusal{"DecimalPoint", true, "1.5", 10, notDigitsText, Shown::MessageBox},
+        Refusal{"Exponent", false, "1e3", 10, notDigitsText, Shown::MessageBox},
+        Refusal{"Zero", true, "0", 10, zeroValueText, Shown::MessageBox},
+        Refusal{"TenZeros", false, "0000000000", 10, zeroValueText, Shown::MessageBox},
         // The value comes before the file; then the file must open.
-        Refusal{"BadValueBeforeVanishedFile", true, "x", -1, notDigits, Shown::MessageBox},
-        Refusal{"VanishedFile", true, "2", -1, cannotOpen, Shown::MessageBox},
+        Refusal{"BadValueBeforeVanishedFile", true, "x", -1, notDigitsText, Shown::MessageBox},
+        Refusal{"VanishedFile", true, "2", -1, inputNotOpenedText, Shown::MessageBox},
         // The limits, in their order, as the status text.
-        Refusal{"OneByteOver300MB", true, "2", limitSize + 1, tooBig, Shown::StatusText},
-        Refusal{"FiveGigabytes", false, "1", 5ull * 1024 * 1024 * 1024, tooBig, Shown::StatusText},
-        Refusal{"EmptyFile", true, "9999999999", 0, tooSmall, Shown::StatusText},
-        Refusal{"OneByteFile", false, "1", 1, tooSmall, Shown::StatusText},
-        Refusal{"Exactly300MBPassesTheSizeLimit", true, "9999999999", limitSize, tooManyParts, Shown::StatusText},
-        Refusal{"TwoBytesPassTheSmallLimit", true, "3", 2, tooManyParts, Shown::StatusText},
-        Refusal{"OneMorePartThanBytes", true, "11", 10, tooManyParts, Shown::StatusText},
-        Refusal{"TenNinesByCount", true, "9999999999", 10, tooManyParts, Shown::StatusText},
-        Refusal{"TenNinesBySize", false, "9999999999", 10, partTooBig, Shown::StatusText},
-        Refusal{"OneKilobyteOf1023Bytes", false, "1", 1023, partTooBig, Shown::StatusText},
-        Refusal{"FourGibibyteParts", false, "4194304", limitSize, partTooBig, Shown::StatusText}),
+        Refusal{"OneByteOver300MB", true, "2", limitSize + 1, over300MbText, Shown::StatusText},
+        Refusal{"FiveGigabytes", false, "1", 5ull * 1024 * 1024 * 1024, over300MbText, Shown::StatusText},
+        Refusal{"EmptyFile", true, "9999999999", 0, tooSmallText, Shown::StatusText},
+        Refusal{"OneByteFile", false, "1", 1, tooSmallText, Shown::StatusText},
+        Refusal{"Exactly300MBPassesTheSizeLimit", true, "9999999999", limitSize, tooManyPartsText, Shown::StatusText},
+        Refusal{"TwoBytesPassTheSmallLimit", true, "3", 2, tooManyPartsText, Shown::StatusText},
+        Refusal{"OneMorePartThanBytes", true, "11", 10, tooManyPartsText, Shown::StatusText},
+        Refusal{"TenNinesByCount", true, "9999999999", 10, tooManyPartsText, Shown::StatusText},
+        Refusal{"TenNinesBySize", false, "9999999999", 10, partTooLargeText, Shown::StatusText},
+        Refusal{"OneKilobyteOf1023Bytes", false, "1", 1023, partTooLargeText, Shown::StatusText},
+        Refusal{"FourGibibyteParts", false, "4194304", limitSize, partTooLargeText, Shown::StatusText}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
 // A Start Splitting that passes every check: the real worker splits a real file.
@@ -124,13 +112,13 @@ TEST_P(AcceptedSplitTest, LaunchesTheWorkerAndShowsTheOutcomeAfterTheWaitingText
 
     Log expected = readsOfTheChoice;
     expected.insert(expected.end(), {"startThread splitWorker", "sleepMilliseconds 100", "startThread statusReporter",
-                                     std::string("setControlText 111 ") + waitingText});
+                                     std::string("setControlText 111 ") + splittingText});
     EXPECT_EQ(fakeLog(), expected);
-    EXPECT_EQ(statusTextNow(), waitingText);
+    EXPECT_EQ(statusTextNow(), splittingText);
     EXPECT_EQ(jobState.selectedPath[0], '\0');
 
     ASSERT_TRUE(waitForSentTextAndTakeMessages());
-    EXPECT_EQ(statusTextNow(), "The operation was successful.");
+    EXPECT_EQ(statusTextNow(), successText);
     EXPECT_EQ(fakeLog().back(), "sent setControlText 111 The operation was successful.");
     joinFakeThreads();
 
@@ -173,7 +161,7 @@ TEST_F(ShellTest, ChoiceAndTextAreReadWhenTheButtonIsPressed)
     ASSERT_TRUE(waitForSentTextAndTakeMessages());
     joinFakeThreads();
 
-    EXPECT_EQ(statusTextNow(), "The operation was successful.");
+    EXPECT_EQ(statusTextNow(), successText);
     EXPECT_EQ(std::filesystem::file_size(directory / "data_part5.qv"), 2u);
 }
 

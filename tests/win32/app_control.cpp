@@ -1,5 +1,7 @@
 #include "app_control.h"
 
+#include "support/program_texts.h"
+
 #include <vector>
 
 namespace {
@@ -18,7 +20,8 @@ BOOL CALLBACK matchMainWindow(HWND window, LPARAM parameter)
     GetWindowThreadProcessId(window, &owner);
     char className[64] = {};
     GetClassNameA(window, className, sizeof className);
-    if (owner != search->processId || lstrcmpA(className, "WindowsApp") != 0 || windowText(window) != "Quorvanteline")
+    if (owner != search->processId || lstrcmpA(className, windowClassText) != 0 ||
+        windowText(window) != windowTitleText)
         return TRUE;
     search->found = window;
     return FALSE;

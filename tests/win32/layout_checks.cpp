@@ -1,5 +1,5 @@
 #include "checks.h"
-#include "program_texts.h"
+#include "support/program_texts.h"
 #include "scenario_support.h"
 
 namespace {
@@ -91,10 +91,10 @@ void expectStartLooks(const RunningApp& app)
 void expectSplitPanelLooks(const RunningApp& app)
 {
     const ExpectedControl splitPanel[] = {
-        {IDC_BY_COUNT, "Button", "Number of Parts", 0x50000004, {100, 30, 250, 50}},
-        {IDC_BY_SIZE, "Button", "Part Size in KBs", 0x50000004, {100, 50, 250, 70}},
+        {IDC_BY_COUNT, "Button", countRadioText, 0x50000004, {100, 30, 250, 50}},
+        {IDC_BY_SIZE, "Button", sizeRadioText, 0x50000004, {100, 50, 250, 70}},
         {IDC_VALUE, "Edit", "", 0x50800000, {300, 30, 430, 70}},
-        {IDC_START_SPLIT, "Button", "Start Splitting", 0x50800001, {250, 100, 400, 160}},
+        {IDC_START_SPLIT, "Button", startSplitText, 0x50800001, {250, 100, 400, 160}},
     };
     expectControlLooks(app, splitPanel, 4, "the Split panel");
     expect(isButtonChecked(app, IDC_BY_COUNT) && !isButtonChecked(app, IDC_BY_SIZE),
@@ -104,7 +104,7 @@ void expectSplitPanelLooks(const RunningApp& app)
 void expectMergePanelLooks(const RunningApp& app)
 {
     const ExpectedControl mergePanel[] = {
-        {IDC_START_MERGE, "Button", "Start Merging", 0x50800001, {250, 100, 420, 160}},
+        {IDC_START_MERGE, "Button", startMergeText, 0x50800001, {250, 100, 420, 160}},
     };
     expectControlLooks(app, mergePanel, 1, "the Merge panel");
 }

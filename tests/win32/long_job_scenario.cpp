@@ -1,7 +1,7 @@
 #include "checks.h"
 #include "disk_files.h"
 #include "help_text_bytes.h"
-#include "program_texts.h"
+#include "support/program_texts.h"
 #include "scenarios.h"
 
 // A split into 1 KB parts of a 300 MB file makes 307,200 part files, far more than Wine
@@ -61,10 +61,10 @@ void silentRadiosAndAbout(const RunningApp& app)
 
 void howToUse(const Workspace& workspace, const RunningApp& app)
 {
-    const std::string helpPath = workspace.directory + "\\" + helpFileName;
+    const std::string helpPath = workspace.directory + "\\" + howToUseFileName;
     writeFile(helpPath, patternBytes(3000, 8));  // an edited guide, to be written anew
     postCommand(app, IDM_HOWTO);
-    expect(closeViewerOf(helpFileName), "How To Use during a split opens the guide in a viewer");
+    expect(closeViewerOf(howToUseFileName), "How To Use during a split opens the guide in a viewer");
     Bytes written;
     expect(readFile(helpPath, written), "the guide is written beside the program");
     expect(written.size() == 1519, "the guide holds 1519 bytes, it holds " + std::to_string(written.size()));
@@ -82,7 +82,7 @@ void closeQuestion(const RunningApp& app, bool fromExitCommand, int answer)
     const std::string what = fromExitCommand ? "File > Exit during a split" : "the close box during a split";
     if (!expect(waitForMessageBox(app, seen), what + " asks first"))
         return;
-    expectText(seen.caption, "Error", what + ": caption");
+    expectText(seen.caption, errorCaption, what + ": caption");
     expectText(seen.text, closeQuestionText, what + ": question");
     expect(seen.buttons == BoxButtons::YesNo && seen.icon == BoxIcon::Exclamation,
            what + ": Yes and No buttons and the exclamation icon");

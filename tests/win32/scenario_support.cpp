@@ -2,7 +2,7 @@
 
 #include "checks.h"
 #include "disk_files.h"
-#include "program_texts.h"
+#include "support/program_texts.h"
 
 std::string scenarioDirectory(const Workspace& workspace, const char* name)
 {
@@ -58,5 +58,5 @@ bool panelControlsAre(const RunningApp& app, bool split, bool merge)
 bool expectRefusal(const RunningApp& app, int commandId, const char* text, const std::string& what)
 {
     postCommand(app, commandId);
-    return expectMessageBox(app, "Error", text, BoxIcon::Exclamation, what);
+    return expectMessageBox(app, errorCaption, text, BoxIcon::Exclamation, what);
 }

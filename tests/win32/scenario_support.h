@@ -1,24 +1,11 @@
 #pragma once
 #include "app_control.h"
 #include "dialog_control.h"
+#include "support/program_texts.h"
 
 #include <string>
 
 // Steps that several scenarios share, each checked as it is taken.
-
-// Command and control ids of the program's window.
-constexpr int IDM_OPEN = 101;
-constexpr int IDM_EXIT = 102;
-constexpr int IDM_SPLIT = 103;
-constexpr int IDM_MERGE = 104;
-constexpr int IDM_HOWTO = 105;
-constexpr int IDM_ABOUT = 106;
-constexpr int IDC_STATUS = 111;
-constexpr int IDC_BY_COUNT = 112;
-constexpr int IDC_BY_SIZE = 113;
-constexpr int IDC_VALUE = 114;
-constexpr int IDC_START_SPLIT = 115;
-constexpr int IDC_START_MERGE = 116;
 
 // Where a run works: the program's copy and the fresh directory of the scenarios.
 struct Workspace {

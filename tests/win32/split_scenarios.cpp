@@ -1,6 +1,6 @@
 #include "checks.h"
 #include "disk_files.h"
-#include "program_texts.h"
+#include "support/program_texts.h"
 #include "scenarios.h"
 
 namespace {
@@ -134,7 +134,7 @@ void splitRefusals(const Workspace& workspace, RunningApp& app)
         };
         for (const ValueRule& rule : rules) {
             pressStartSplitting(app, true, rule.typed);
-            expectMessageBox(app, "Error", rule.message, BoxIcon::Exclamation,
+            expectMessageBox(app, errorCaption, rule.message, BoxIcon::Exclamation,
                              std::string("the value \"") + rule.typed + "\"");
         }
         expectText(statusText(app), tenBytes, "refused values leave the status text and the chosen file");
@@ -178,8 +178,10 @@ void splitRefusals(const Workspace& workspace, RunningApp& app)
     if (openFile(app, vanishing)) {
         deleteFile(vanishing);
         pressStartSplitting(app, true, "abc");
-        expectMessageBox(app, "Error", notDigitsText, BoxIcon::Exclamation, "the value rules come before the file");
+        expectMessageBox(app, errorCaption, notDigitsText, BoxIcon::Exclamation,
+                         "the value rules come before the file");
         pressStartSplitting(app, true, "2");
-        expectMessageBox(app, "Error", inputNotOpenedText, BoxIcon::Exclamation, "a chosen file that has vanished");
+        expectMessageBox(app, errorCaption, inputNotOpenedText, BoxIcon::Exclamation,
+                         "a chosen file that has vanished");
     }
 }

@@ -1,6 +1,6 @@
 #include "checks.h"
 #include "disk_files.h"
-#include "program_texts.h"
+#include "support/program_texts.h"
 #include "scenarios.h"
 
 void startUpAndFileGuard(const Workspace& workspace, RunningApp& app)

@@ -1,0 +1,17 @@
+// What the backend asks of the system beyond the window: the program's own path, and the
+// desktop's program for a file.
+#include "shell/win32/backend.h"
+
+#include <shellapi.h>
+
+void openWithDesktop(const char* path)
+{
+    ShellExecuteA(nullptr, "open", path, nullptr, nullptr, SW_SHOWDEFAULT);
+}
+
+bool executablePath(char* buffer, int capacity)
+{
+    const DWORD length = GetModuleFileNameA(nullptr, buffer, static_cast<DWORD>(capacity));
+    // A length equal to the capacity means the path was cut short.
+    return length != 0 && length != static_cast<DWORD>(capacity);
+}
