@@ -1,7 +1,10 @@
 #include "shell/window_system.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStringList>
 
 #include <chrono>
 #include <cstring>
@@ -30,4 +33,43 @@ bool startThread(uint32_t (*procedure)(void*), void* argument)
 void sleepMilliseconds(int milliseconds)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+namespace {
+
+// The user's data folder: $XDG_DATA_HOME, or ~/.local/share when that is unset or not an
+// absolute path, as the XDG base directory rules say.
+QString userDataFolder()
+{
+    const QString configured = qEnvironmentVariable("XDG_DATA_HOME");
+    if (QDir::isAbsolutePath(configured))
+        return configured;
+    return QDir::homePath() + QStringLiteral("/.local/share");
+}
+
+// Makes each missing folder of the absolute `path`, open to its owner alone as the XDG
+// rules ask. False when one cannot be made or something other than a folder stands there.
+bool makeFolders(const QString& path)
+{
+    QString prefix;
+    for (const QString& name : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        prefix += QLatin1Char('/') + name;
+        if (QFileInfo(prefix).isDir())
+            continue;
+        if (!QDir().mkdir(prefix, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool fallbackHelpFolder(char* buffer, int capacity)
+{
+    const QString folder = userDataFolder() + QStringLiteral("/quorvanteline");
+    const QByteArray encoded = QFile::encodeName(folder);
+    if (encoded.size() >= capacity || !makeFolders(folder))
+        return false;
+    std::memcpy(buffer, encoded.constData(), static_cast<std::size_t>(encoded.size()) + 1);
+    return true;
 }

@@ -189,3 +189,9 @@ void destroyMainWindow(WindowHandle mainWindow)
 {
     DestroyWindow(asWindow(mainWindow));
 }
+
+bool fallbackHelpFolder(char*, int)
+{
+    // A Windows program's guide lives beside it or nowhere.
+    return false;
+}
