@@ -14,8 +14,8 @@ packages=(
     g++-mingw-w64-x86-64 wine xvfb x11-utils imagemagick
     # the packages and their checks: the .deb and its tools, the validators, the manual
     # pages, the opener of the help file, the icon drawing, driving the installed window
-    dpkg-dev fakeroot file lintian desktop-file-utils appstream man-db xdg-utils python3
-    xauth xdotool zip unzip
+    dpkg-dev file lintian desktop-file-utils appstream man-db xdg-utils python3
+    xauth xdotool unzip
 )
 
 if [ "$(id -u)" -ne 0 ]; then

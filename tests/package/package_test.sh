@@ -17,6 +17,9 @@ if [ $# -ne 2 ]; then
     echo "usage: $0 SOURCE_DIR BUILD_DIR" >&2
     exit 2
 fi
+if [ "$(id -u)" -ne 0 ]; then
+    exec sudo bash "$0" "$@"
+fi
 SOURCE_DIR=$(cd "$1" && pwd -P)
 mkdir -p "$2"
 BUILD_DIR=$(cd "$2" && pwd -P)
