@@ -41,9 +41,18 @@ crlf=$(grep -c $'\r$' "$readme" || true)
 [ "$lines" -gt 0 ] && [ "$crlf" -eq "$lines" ] || fail "README.txt: $crlf of $lines lines end in CR LF"
 grep -q 'Nothing needs installing' "$readme" || fail "README.txt does not say that nothing needs installing"
 
-# The programs stand alone: they import system DLLs only, nothing that would need installing.
+# The programs stand alone: they import only DLLs that every Windows has.
 for program in Quorvanteline.exe quorvanteline-cli.exe; do
-    file "$unpacked/$folder/$program" | grep -q 'PE32+ executable' || fail "$program is not a 64-bit Windows program"
+    imports=$(x86_64-w64-mingw32-objdump -p "$unpacked/$folder/$program" | sed -n 's/^[[:space:]]*DLL Name: //p' |
+        tr '[:upper:]' '[:lower:]' | sort -u)
+    [ -n "$imports" ] || fail "$program: no imports found"
+    for dll in $imports; do
+        case $dll in
+        kernel32.dll | user32.dll | gdi32.dll | comdlg32.dll | shell32.dll | msvcrt.dll) ;;
+        *) fail "$program needs $dll, which a bare Windows lacks" ;;
+        esac
+    done
+    echo "$program imports" $imports
 done
 
 # Wine maps the drive Z: to the root of the file system.
