@@ -46,6 +46,16 @@ wait_until() {
 }
 program_running() { kill -0 "$program_pid" 2>/dev/null; }
 program_ended() { ! program_running; }
+# The main window and, once a menu has dropped down, its popup.
+menu_open() { [ "$(xdotool search --onlyvisible --classname '^quorvanteline$' | wc -l)" -ge 2 ]; }
+
+# Opens the menu whose mnemonic is `letter` and chooses the item of mnemonic `item`.
+choose() {
+    local letter=$1 item=$2
+    xdotool key --clearmodifiers "alt+$letter"
+    wait_until menu_open || { echo "FAIL: alt+$letter opened no menu" >&2; return 1; }
+    xdotool key "$item"
+}
 
 quorvanteline &
 program_pid=$!
@@ -56,10 +66,7 @@ if [ -z "$window" ]; then
 fi
 # There is no window manager: the window is given the keyboard directly.
 xdotool windowfocus --sync "$window"
-sleep 1
-xdotool key --clearmodifiers alt+h
-sleep 1
-xdotool key o
+choose h o
 
 if ! wait_until test -s "$opened"; then
     echo "FAIL: How To Use handed no file to xdg-open" >&2
@@ -82,9 +89,7 @@ if [ "$(stat -c %a "$(dirname "$guide")")" != 700 ]; then
 fi
 echo "guide written and opened: $guide ($size bytes)"
 
-xdotool key --clearmodifiers alt+f
-sleep 1
-xdotool key x
+choose f x
 if ! wait_until program_ended; then
     echo "FAIL: File > Exit did not end the program" >&2
     exit 1
