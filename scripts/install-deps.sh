@@ -12,6 +12,10 @@ packages=(
     qt6-base-dev fonts-liberation
     # the Windows program: cross compiler, Wine, a virtual display and screenshots
     g++-mingw-w64-x86-64 wine xvfb x11-utils imagemagick
+    # the packages and their checks: the .deb and its tools, the validators, the manual
+    # pages, the opener of the help file, the icon drawing, driving the installed window
+    dpkg-dev file lintian desktop-file-utils appstream man-db xdg-utils python3
+    xauth xdotool unzip
 )
 
 if [ "$(id -u)" -ne 0 ]; then

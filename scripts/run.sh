@@ -8,7 +8,8 @@ out=${QV_OUT:-$root/out}/run
 if [ "$(id -u)" -ne 0 ]; then sudo=sudo; else sudo=; fi
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update
-$sudo apt-get install -y cmake ninja-build g++ qt6-base-dev fonts-liberation
+# xdg-utils: How To Use opens its guide with xdg-open.
+$sudo apt-get install -y cmake ninja-build g++ qt6-base-dev fonts-liberation xdg-utils
 
 cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_BUILD_QT=ON -DQV_BUILD_TESTS=OFF \
     -DQV_BUILD_BENCH=OFF >/dev/null

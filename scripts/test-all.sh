@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything and runs every test:
 #   1. g++ build with the Qt window program: unit, command-line and window tests
+#   1b. the Debian package made from that build: checked, installed, used and removed
 #   2. clang build with AddressSanitizer and UndefinedBehaviorSanitizer
 #   3. ThreadSanitizer build
 #   4. a bounded libFuzzer run on the info record reader
-#   5. the Windows cross build: unit tests and end-to-end tests under Wine and Xvfb
+#   5. the Windows cross build: unit tests and end-to-end tests under Wine and Xvfb, and
+#      its zip, unpacked and used
 # Build trees go to out/ (or $QV_OUT). Screenshots land in out/qt/artifacts and
 # out/win/artifacts.
 set -euo pipefail
@@ -27,6 +29,9 @@ build_and_test() {
 
 step "g++: engine, command line, shell logic and the Qt window"
 build_and_test gcc -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ -DQV_BUILD_QT=ON
+
+step "the Debian package: lintian, validators, install, use, remove"
+bash "$root/tests/package/package_test.sh" "$root" "$out/gcc"
 
 step "clang with address and undefined-behaviour sanitizers"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

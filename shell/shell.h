@@ -23,6 +23,7 @@ void onClose();
 // text. Owns its ReporterTarget.
 uint32_t statusReporter(void* target);
 
-// Writes the guide beside the executable and asks the desktop to open it. False only when
-// the file cannot be opened for writing.
+// Writes the guide beside the executable and asks the desktop to open it. When no file can
+// be opened for writing there, does the same in the platform's fallback folder, if it has
+// one. False only when the file cannot be opened for writing in either.
 bool writeHelpFile();

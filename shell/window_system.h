@@ -134,3 +134,9 @@ void sleepMilliseconds(int milliseconds);
 void postCloseRequest(WindowHandle mainWindow);
 // Destroys the main window, which ends the program.
 void destroyMainWindow(WindowHandle mainWindow);
+
+// A second folder for the help file, for when the program's own folder cannot be written:
+// the user's own data folder, made if missing. Copies its full path, without a closing
+// separator, into `buffer` (`capacity` bytes with the NUL). False when the platform has no
+// such folder or it cannot be had or made.
+bool fallbackHelpFolder(char* buffer, int capacity);

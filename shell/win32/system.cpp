@@ -1,5 +1,5 @@
 // What the backend asks of the system beyond the window: the program's own path, and the
-// desktop's program for a file.
+// desktop's program for a file. A Windows program has no second folder for its guide.
 #include "shell/win32/backend.h"
 
 #include <shellapi.h>
@@ -14,4 +14,10 @@ bool executablePath(char* buffer, int capacity)
     const DWORD length = GetModuleFileNameA(nullptr, buffer, static_cast<DWORD>(capacity));
     // A length equal to the capacity means the path was cut short.
     return length != 0 && length != static_cast<DWORD>(capacity);
+}
+
+bool fallbackHelpFolder(char*, int)
+{
+    // A Windows program's guide lives beside it or nowhere.
+    return false;
 }

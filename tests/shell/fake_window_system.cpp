@@ -478,3 +478,14 @@ void destroyMainWindow(WindowHandle)
     record("destroyMainWindow");
     fake.mainWindowDestroyed = true;
 }
+
+bool fallbackHelpFolder(char* buffer, int capacity)
+{
+    std::lock_guard<std::mutex> guard(fake.lock);
+    record("fallbackHelpFolder");
+    const std::string& folder = fake.script.fallbackHelpFolder;
+    if (folder.empty() || folder.size() + 1 > static_cast<std::size_t>(capacity))
+        return false;
+    std::memcpy(buffer, folder.c_str(), folder.size() + 1);
+    return true;
+}

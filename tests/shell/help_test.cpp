@@ -116,17 +116,64 @@ TEST_F(ShellTest, HowToUseReplacesAnEditedGuide)
     EXPECT_EQ(openedWithDesktop(), (std::vector<std::string>{helpPath.string(), helpPath.string()}));
 }
 
-TEST_F(ShellTest, HowToUseThatCannotWriteSaysSorry)
+enum class Folder { Writable, Unwritable, Absent };
+
+// Where How To Use can write, and where the guide must end up.
+struct GuidePlaceCase {
+    const char* name;
+    Folder program;   // the folder beside the executable
+    Folder fallback;  // the platform's second folder; Absent as on Windows
+    const char* opened;  // "program", "fallback", or nullptr for "Help could not be loaded"
+};
+
+class GuidePlaceTest : public ShellTest, public ::testing::WithParamInterface<GuidePlaceCase> {
+protected:
+    // A folder in which the guide cannot be written: a directory stands in its place.
+    static void blockGuideIn(const std::filesystem::path& folder)
+    {
+        std::filesystem::create_directories(helpFilePath(folder));
+    }
+};
+
+TEST_P(GuidePlaceTest, WritesTheGuideWhereItCanAndOpensItFromThere)
 {
-    // A directory in the guide's place: no file of that name can be opened for writing.
-    std::filesystem::create_directory(helpFilePath(programDirectory));
+    const GuidePlaceCase& place = GetParam();
+    const std::filesystem::path fallbackDirectory = directory / "data" / "quorvanteline";
+    std::filesystem::create_directories(fallbackDirectory);
+    if (place.program == Folder::Unwritable)
+        blockGuideIn(programDirectory);
+    if (place.fallback == Folder::Unwritable)
+        blockGuideIn(fallbackDirectory);
+    if (place.fallback != Folder::Absent)
+        fakeScript().fallbackHelpFolder = fallbackDirectory.string();
 
     onCommand(IDM_HOWTO);
 
-    const std::string sorryBox = std::string("showMessage ") + sorryCaption + " Information " + helpNotLoadedText;
-    EXPECT_EQ(fakeLog(), (Log{"executablePath", sorryBox}));
-    EXPECT_TRUE(openedWithDesktop().empty());
+    Log expected{"executablePath"};
+    if (place.program == Folder::Unwritable)
+        expected.push_back("fallbackHelpFolder");
+    if (place.opened == nullptr) {
+        expected.push_back(std::string("showMessage ") + sorryCaption + " Information " + helpNotLoadedText);
+        EXPECT_EQ(fakeLog(), expected);
+        EXPECT_TRUE(openedWithDesktop().empty());
+        return;
+    }
+    const auto folder = std::string(place.opened) == "program" ? programDirectory : fallbackDirectory;
+    const auto other = folder == programDirectory ? fallbackDirectory : programDirectory;
+    expected.push_back("openWithDesktop " + helpFilePath(folder).string());
+    EXPECT_EQ(fakeLog(), expected);
+    EXPECT_EQ(std::filesystem::file_size(helpFilePath(folder)), pathSeparator == '\\' ? 1519u : 1480u);
+    EXPECT_FALSE(std::filesystem::is_regular_file(helpFilePath(other)));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    HowToUse, GuidePlaceTest,
+    ::testing::Values(
+        GuidePlaceCase{"ProgramFolderFirst", Folder::Writable, Folder::Writable, "program"},
+        GuidePlaceCase{"FallbackWhenProgramFolderRefuses", Folder::Unwritable, Folder::Writable, "fallback"},
+        GuidePlaceCase{"SorryWithoutFallback", Folder::Unwritable, Folder::Absent, nullptr},
+        GuidePlaceCase{"SorryWhenBothRefuse", Folder::Unwritable, Folder::Unwritable, nullptr}),
+    [](const ::testing::TestParamInfo<GuidePlaceCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ShellTest, AboutShowsVersionAuthorAndAddress)
 {

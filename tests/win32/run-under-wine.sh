@@ -4,12 +4,13 @@
 #      Wine as the emulator that ctest runs the cross-built tests through);
 #   2. makes a fresh Wine prefix in BUILD_DIR/wineprefix;
 #   3. starts an X server of its own (Xvfb) on a free display;
-#   4. runs the cross-built unit tests (ctest), then the end-to-end driver against the real
-#      Quorvanteline.exe;
+#   4. runs the cross-built unit tests (ctest), then makes the Windows zip and uses the
+#      command line from it (tests/package/zip_test.sh), then the end-to-end driver against
+#      the real Quorvanteline.exe;
 #   5. takes screenshots of the main window at start and with the Split panel shown:
 #      BUILD_DIR/artifacts/win32-main-window-start.png and win32-main-window-split.png.
 # Exits non-zero when anything fails. Needs (Debian): g++-mingw-w64-x86-64, wine, xvfb,
-# imagemagick, fonts-liberation, x11-utils, cmake, ninja-build, googletest.
+# imagemagick, fonts-liberation, x11-utils, cmake, ninja-build, googletest, unzip.
 #
 # usage: tests/win32/run-under-wine.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
@@ -96,6 +97,9 @@ failed=0
 step "cross-built unit tests under Wine (ctest)"
 # A test that hangs fails after ten minutes instead of holding the run.
 ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout 600 || failed=1
+
+step "the Windows download: the zip, unpacked and used"
+bash "$SOURCE_DIR/tests/package/zip_test.sh" "$BUILD_DIR" || failed=1
 
 step "end-to-end tests of Quorvanteline.exe"
 rm -rf "$WORK"
