@@ -35,6 +35,59 @@ bool usablePath(const std::string& file, std::string& absolute)
     return true;
 }
 
+// Why a job could not use a file, in a few plain words.
+std::string failureText(int32_t reason, int32_t systemError)
+{
+    switch (reason) {
+    case FailureSystem:
+        return systemErrorText(systemError);
+    case FailureSymbolicLink:
+        return "is a symbolic link; not written through";
+    case FailureOtherNames:
+        return "has more than one name (a hard link); not written through";
+    case FailureIsInput:
+        return "is the file being split; not written over";
+    case FailureNotRegular:
+        return "is not a regular file";
+    case FailureTooShort:
+        return "ended before all its bytes were read";
+    default:
+        return "could not be used";
+    }
+}
+
+// The part numbers of one list, at most listedPartsLimit of them, then how many more.
+void printPartList(const PartList& parts, const char* what)
+{
+    for (const int32_t part : parts.first)
+        std::fprintf(stderr, "Part %d %s.\n", part, what);
+    const auto unlisted = parts.count - static_cast<int32_t>(parts.first.size());
+    if (unlisted > 0)
+        std::fprintf(stderr, "%d more parts %s.\n", unlisted, what);
+}
+
+void printPartLists(const SetReport& report)
+{
+    printPartList(report.missingParts, "is missing");
+    printPartList(report.wrongSizeParts, "has the wrong size");
+}
+
+// The files the finished job could not use: the first it recorded, with its reason, and
+// how many more there were. A merge that lacks parts names them as verify does.
+void printFailedFiles(const std::string& file, int32_t code)
+{
+    const uint32_t failedFiles = jobState.failedFiles.load(std::memory_order_relaxed);
+    if (failedFiles > 0)
+        printError(jobState.failedPath,
+                   failureText(jobState.failedReason.load(std::memory_order_relaxed),
+                               jobState.failedError.load(std::memory_order_relaxed))
+                       .c_str());
+    if (failedFiles > 1)
+        printError(file, (std::to_string(failedFiles - 1) + " more files could not be used").c_str());
+    if (code == StatusPartMissing || code == StatusSizeMismatch)
+        printPartLists(checkPartSet(file));
+}
+
 // Runs `worker` on a thread of its own, as the window does, and reports how it ended.
 int runJob(uint32_t (*worker)(void*), void* argument, const std::string& file)
 {
@@ -48,6 +101,7 @@ int runJob(uint32_t (*worker)(void*), void* argument, const std::string& file)
         std::printf("%s\n", statusMessage(code));
         return exitSuccess;
     }
+    printFailedFiles(file, code);
     printError(file, statusMessage(code));
     return code - StatusOk;
 }
@@ -86,10 +140,7 @@ int runVerify(const std::string& file)
         std::fprintf(stderr, "The part set is broken.\n");
         return exitRefused;
     }
-    for (const int32_t part : report.missingParts)
-        std::fprintf(stderr, "Part %d is missing.\n", part);
-    for (const int32_t part : report.wrongSizeParts)
-        std::fprintf(stderr, "Part %d has the wrong size.\n", part);
+    printPartLists(report);
 
     const InfoRecord& record = report.record;
     if (report.whole()) {
@@ -99,7 +150,7 @@ int runVerify(const std::string& file)
     if (report.totalSize != record.fileSize)
         std::fprintf(stderr, "The parts hold %lld bytes; the original file had %d.\n",
                      static_cast<long long>(report.totalSize), record.fileSize);
-    std::fprintf(stderr, "The part set is broken: %zu of %d parts missing, %zu of the wrong size.\n",
-                 report.missingParts.size(), record.partCount, report.wrongSizeParts.size());
+    std::fprintf(stderr, "The part set is broken: %d of %d parts missing, %d of the wrong size.\n",
+                 report.missingParts.count, record.partCount, report.wrongSizeParts.count);
     return exitRefused;
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "common/platform.h"
+
 #include <string>
 
 // Exit statuses of the command line. A job that ended with another code than StatusOk

@@ -44,6 +44,7 @@ int usageError(const char* why)
 
 int main(int argc, char** argv)
 {
+    ignoreFileSizeSignal();
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::fputs(usageText, stdout);
         return exitSuccess;

@@ -4,7 +4,7 @@
 // The decisions behind Start Splitting that need no window system: the rules for the
 // typed value (at most 10 characters, not empty, digits only, not 0), the limits on the
 // chosen file (at most 300 MB, at least 2 bytes, no more parts than bytes, no part larger
-// than the file), and the part size they lead to. The window
+// than the file, a set that can be merged back), and the part size they lead to. The window
 // and the command line both go through planSplit, so every rule and text lives here once.
 
 // Capacity of the buffer the value box is read into: 11 characters and the NUL.
@@ -20,6 +20,7 @@ struct SplitPlan {
     uint32_t partSize = 0;
 };
 
-// Runs every check of Start Splitting in order (value rules, the chosen file opens, the
-// limits) and, when all pass, computes the part size.
+// Runs every check of Start Splitting in order (value rules, the chosen file opens as a
+// regular file, the limits, the set's extension and names) and, when all pass, computes
+// the part size.
 SplitPlan planSplit(bool byCount, const char* valueText, const char* inputPath);

@@ -42,7 +42,7 @@ bool cutToZero(SystemFile file)
     return ::_chsize_s(file.descriptor, 0) == 0;
 }
 
-int64_t copyWithinSystem(SystemFile, SystemFile, int64_t)
+int64_t copyRangeOnce(SystemFile, SystemFile, int64_t)
 {
     return -1;  // no such call for two open files: every copy goes through the buffer
 }
