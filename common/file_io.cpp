@@ -43,6 +43,8 @@ SystemFile refuseUnlessRegular(SystemFile& file, const FileFacts& facts)
 {
     if (facts.kind == FileKind::Directory)
         return refuse(file, FailureSystem, EISDIR);
+    if (facts.kind == FileKind::SymbolicLink)
+        return refuse(file, FailureSymbolicLink);
     if (facts.kind != FileKind::Regular)
         return refuse(file, FailureNotRegular);
     file.length = facts.length;
