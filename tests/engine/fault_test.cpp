@@ -160,9 +160,9 @@ TEST_F(FaultTest, ACloseOfTheMergedFileThatFailsEndsTheMergeWithMergedNotWritten
 TEST_F(FaultTest, AnInfoFileThatCannotBeWrittenGivesInfoNotCreated)
 {
     makeInput(10);
-    armFault(FileCall::Write, 4, EDQUOT);  // three parts, then the info file
+    armFault(FileCall::Write, 4, EFBIG);  // three parts, then the info file
     EXPECT_EQ(split(input, 4), StatusInfoNotCreated);
-    expectFailedFile(infoName(base), FailureSystem, EDQUOT);
+    expectFailedFile(infoName(base), FailureSystem, EFBIG);
 }
 
 TEST_F(FaultTest, AnInputThatCannotBeMeasuredWritesNothing)

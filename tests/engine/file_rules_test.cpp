@@ -182,6 +182,14 @@ TEST_F(FileRulesTest, ASetThatCouldNotBeMergedIsNotWritten)
     writeFile(longName, "0123456789");
     EXPECT_EQ(split(longName, 4), StatusInfoNotCreated);
     EXPECT_TRUE(fs::is_empty(longDir) || fs::directory_iterator(longDir)->path() == longName);
+
+    // Six characters less, and the longest name of the set, the merged one, has 259.
+    const std::string shorter = longName.substr(0, longName.size() - 10) + ".txt";
+    writeFile(shorter, "0123456789");
+    const std::string shorterBase = shorter.substr(0, shorter.size() - 4);
+    EXPECT_EQ(split(shorter, 4), StatusOk);
+    ASSERT_EQ(mergedName(shorterBase, ".txt").size(), 259u);
+    EXPECT_EQ(merge(infoName(shorterBase)), StatusOk);
 }
 
 // The reporter's rule: whoever sees `idle` true reads the job's final code, never an

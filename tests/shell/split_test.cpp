@@ -23,6 +23,8 @@ const char tooBig[] = "Maximum file size limit is 300 MB in this version; can't 
 const char tooSmall[] = "Size of the selected file is too small ; can't continue.";
 const char tooManyParts[] = "Selected value for Number of Parts is too large; can't continue.";
 const char partTooBig[] = "The Partsize was greater than the file size; can't continue.";
+const char unrecordable[] = "The extension of the selected file cannot be recorded; rename the file and try again.";
+const char namesTooLong[] = "The names of the parts would be too long; move or rename the file and try again.";
 
 const char waitingText[] = "Please wait, your file is being split...";
 
@@ -101,6 +103,56 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"OneKilobyteOf1023Bytes", false, "1", 1023, partTooBig, Shown::StatusText},
         Refusal{"FourGibibyteParts", false, "4194304", limitSize, partTooBig, Shown::StatusText}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+
+// A file whose set could not be merged back: refused after the limits, in the status text.
+struct UnmergeableSet {
+    const char* name;
+    std::string fileName;
+    const char* valueText;
+    uint64_t fileSize;
+    const char* message;
+};
+
+class UnmergeableSetTest : public ShellTest, public ::testing::WithParamInterface<UnmergeableSet> {
+protected:
+    // A name whose own path has `length` characters, in directories of the test's own.
+    std::filesystem::path pathOfLength(std::size_t length, const std::string& extension)
+    {
+        std::filesystem::path folder = directory / std::string(100, 'd');
+        std::filesystem::create_directories(folder);
+        const std::size_t used = folder.string().size() + 1 + extension.size();
+        return folder / (std::string(length - used, 'n') + extension);
+    }
+};
+
+TEST_P(UnmergeableSetTest, IsRefusedAfterTheLimits)
+{
+    const UnmergeableSet& set = GetParam();
+    const auto chosen = set.fileName.empty() ? pathOfLength(254, ".txt") : directory / set.fileName;
+    std::filesystem::copy_file(makeFile("source.bin", set.fileSize), chosen);
+    chooseFile(chosen);
+    showSplitPanelWith(set.valueText, true);
+
+    onCommand(IDC_START_SPLIT);
+
+    Log expected = readsOfTheChoice;
+    expected.push_back(std::string("setControlText 111 ") + set.message);
+    EXPECT_EQ(fakeLog(), expected);
+    EXPECT_TRUE(fakeThreadStarts().empty());
+    EXPECT_EQ(std::string(jobState.selectedPath), chosen.string());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Split, UnmergeableSetTest,
+    ::testing::Values(
+        // The transform turns 0x8A into a line end (UTF-8 "\xD1\x8A" is a Cyrillic letter).
+        UnmergeableSet{"ExtensionWithALineEndByte", "notes.\x8A", "2", 10, unrecordable},
+        UnmergeableSet{"ExtensionWithDel", "notes.t\x7F", "2", 10, unrecordable},
+        // The limits come first.
+        UnmergeableSet{"LimitsComeFirst", "notes.\x8A", "11", 10, tooManyParts},
+        // A path of 254 characters: its parts' names have more than 259.
+        UnmergeableSet{"NamesOverTheLongestPath", "", "2", 10, namesTooLong}),
+    [](const ::testing::TestParamInfo<UnmergeableSet>& info) { return std::string(info.param.name); });
 
 // A Start Splitting that passes every check: the real worker splits a real file.
 struct AcceptedSplit {
