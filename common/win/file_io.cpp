@@ -48,7 +48,7 @@ SystemFile openThroughWin32(const std::string& path, DWORD access, DWORD disposi
         setErrnoFromLastError();
         return file;
     }
-    file.descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), crtFlags | _O_BINARY | _O_NOINHERIT);
+    file.descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), crtFlags | _O_BINARY);
     if (file.descriptor < 0)
         CloseHandle(handle);
     return file;
