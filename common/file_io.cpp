@@ -37,8 +37,8 @@ SystemFile whyNotWritable(const std::string& path, int32_t error)
     return failedOpen(FailureSystem, error);
 }
 
-// The reason an open file of this kind may not be used, or FailureNone for a regular one.
-// A directory is described by the system's own error number, as its open would be.
+// Keeps an open regular file, with its length and identity; closes anything else and says
+// why. A directory is described by the system's own error number, as its open would be.
 SystemFile refuseUnlessRegular(SystemFile& file, const FileFacts& facts)
 {
     if (facts.kind == FileKind::Directory)
