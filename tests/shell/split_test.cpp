@@ -1,6 +1,7 @@
 #include "tests/shell/shell_test_support.h"
 
 #include "common/job_state.h"
+#include "common/platform.h"
 #include "shell/command_ids.h"
 #include "shell/shell.h"
 
@@ -128,6 +129,9 @@ protected:
 TEST_P(UnmergeableSetTest, IsRefusedAfterTheLimits)
 {
     const UnmergeableSet& set = GetParam();
+    const bool highByte = set.fileName.find('\x8A') != std::string::npos;
+    if (highByte && pathSeparator == '\\')
+        GTEST_SKIP() << "std::filesystem takes narrow names as UTF-8 here, the program as ANSI";
     const auto chosen = set.fileName.empty() ? pathOfLength(254, ".txt") : directory / set.fileName;
     std::filesystem::copy_file(makeFile("source.bin", set.fileSize), chosen);
     chooseFile(chosen);
@@ -149,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
         UnmergeableSet{"ExtensionWithALineEndByte", "notes.\x8A", "2", 10, unrecordable},
         UnmergeableSet{"ExtensionWithDel", "notes.t\x7F", "2", 10, unrecordable},
         // The limits come first.
-        UnmergeableSet{"LimitsComeFirst", "notes.\x8A", "11", 10, tooManyParts},
+        UnmergeableSet{"LimitsComeFirst", "notes.t\x7F", "11", 10, tooManyParts},
         // A path of 254 characters: its parts' names have more than 259.
         UnmergeableSet{"NamesOverTheLongestPath", "", "2", 10, namesTooLong}),
     [](const ::testing::TestParamInfo<UnmergeableSet>& info) { return std::string(info.param.name); });
