@@ -3,6 +3,7 @@
 #include "common/system_file_calls.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -37,6 +38,16 @@ Fault faults[callKinds];
 std::atomic<int64_t> transferLimit{0};
 std::atomic<int64_t> systemCopyLeft{-1};
 std::atomic<int> systemCopyError{0};
+
+std::mutex heldMutex;
+std::condition_variable heldReleased;
+std::string heldPath;  // empty: no open is held
+
+void waitIfHeld(const std::string& path)
+{
+    std::unique_lock<std::mutex> lock(heldMutex);
+    heldReleased.wait(lock, [&] { return heldPath.empty() || heldPath != path; });
+}
 
 const char* const callNames[callKinds] = {"openToRead", "openToWrite", "factsOfOpenFile", "factsOfName",
                                           "removeName", "read",       "write",           "copyRange",
@@ -102,6 +113,21 @@ void failSystemCopyAfter(int64_t bytes, int error)
     systemCopyLeft = bytes;
 }
 
+void holdOpensOf(const std::string& path)
+{
+    const std::lock_guard<std::mutex> lock(heldMutex);
+    heldPath = path;
+}
+
+void releaseHeldOpens()
+{
+    {
+        const std::lock_guard<std::mutex> lock(heldMutex);
+        heldPath.clear();
+    }
+    heldReleased.notify_all();
+}
+
 int callsMade(FileCall call)
 {
     return calls[static_cast<std::size_t>(call)];
@@ -119,11 +145,13 @@ void resetFaults()
 
 SystemFile openToRead(const std::string& path)
 {
+    waitIfHeld(path);
     return failsNow(FileCall::OpenToRead) ? SystemFile{} : realOpenToRead(path);
 }
 
 SystemFile openToWrite(const std::string& path, bool createNew)
 {
+    waitIfHeld(path);
     return failsNow(FileCall::OpenToWrite) ? SystemFile{} : realOpenToWrite(path, createNew);
 }
 

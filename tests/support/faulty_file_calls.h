@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 // A test double for the system's file calls (common/system_file_calls.h), linked in place
 // of the real ones: it hands every call on to the real one unless a fault is armed for it.
@@ -20,6 +21,12 @@ void limitTransfers(int64_t bytes);
 
 // The system's own copy moves `bytes` bytes in all and then fails with `error`.
 void failSystemCopyAfter(int64_t bytes, int error);
+
+// From now on, an open of exactly `path` (for reading or writing) waits until
+// releaseHeldOpens() is called: a job that reaches it stays busy for as long as a test
+// needs, without any timing.
+void holdOpensOf(const std::string& path);
+void releaseHeldOpens();
 
 // How often `call` was made since the last reset.
 int callsMade(FileCall call);
