@@ -26,7 +26,7 @@ SystemFile refuse(SystemFile& file, FileFailureReason reason, int32_t error = 0)
 SystemFile whyNotWritable(const std::string& path, int32_t error)
 {
     FileFacts facts;
-    if (factsOfName(path, false, facts)) {
+    if (factsOfName(path, facts)) {
         if (facts.kind == FileKind::SymbolicLink)
             return failedOpen(FailureSymbolicLink);
         if (facts.kind == FileKind::Directory)
@@ -158,7 +158,7 @@ int64_t sizeOfFileAt(const std::string& path)
 void removeRegularFileOrLink(const std::string& path)
 {
     FileFacts facts;
-    if (!factsOfName(path, false, facts))
+    if (!factsOfName(path, facts))
         return;
     if (facts.kind == FileKind::Regular || facts.kind == FileKind::SymbolicLink)
         removeName(path);

@@ -28,9 +28,9 @@ SystemFile openToWrite(const std::string& path, bool createNew);
 // The facts of an open file; false when they cannot be learned.
 bool factsOfOpenFile(SystemFile file, FileFacts& facts);
 
-// The facts of the name itself (a symbolic link is described, not followed), or with
-// `followLink` of what it leads to. Kind Missing when there is no such name.
-bool factsOfName(const std::string& path, bool followLink, FileFacts& facts);
+// The facts of the name itself: a symbolic link is described, not followed. Kind Missing
+// when there is no such name.
+bool factsOfName(const std::string& path, FileFacts& facts);
 
 // Removes the name: a file or a symbolic link, never a directory. False on failure.
 bool removeName(const std::string& path);

@@ -59,11 +59,10 @@ bool factsOfOpenFile(SystemFile file, FileFacts& facts)
     return true;
 }
 
-bool factsOfName(const std::string& path, bool followLink, FileFacts& facts)
+bool factsOfName(const std::string& path, FileFacts& facts)
 {
     struct stat status {};
-    const int result = followLink ? ::stat(path.c_str(), &status) : ::lstat(path.c_str(), &status);
-    if (result != 0) {
+    if (::lstat(path.c_str(), &status) != 0) {
         facts = {};
         return errno == ENOENT || errno == ENOTDIR;
     }

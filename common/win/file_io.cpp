@@ -99,7 +99,7 @@ bool factsOfOpenFile(SystemFile file, FileFacts& facts)
     return true;
 }
 
-bool factsOfName(const std::string& path, bool followLink, FileFacts& facts)
+bool factsOfName(const std::string& path, FileFacts& facts)
 {
     facts = {};
     WIN32_FILE_ATTRIBUTE_DATA data{};
@@ -109,8 +109,6 @@ bool factsOfName(const std::string& path, bool followLink, FileFacts& facts)
         return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
     }
     facts.kind = kindOfAttributes(data.dwFileAttributes);
-    if (followLink && facts.kind == FileKind::SymbolicLink)
-        facts.kind = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FileKind::Directory : FileKind::Regular;
     facts.links = 1;
     facts.length = static_cast<int64_t>((static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
     return true;

@@ -14,7 +14,7 @@
 SystemFile realOpenToRead(const std::string& path);
 SystemFile realOpenToWrite(const std::string& path, bool createNew);
 bool realFactsOfOpenFile(SystemFile file, FileFacts& facts);
-bool realFactsOfName(const std::string& path, bool followLink, FileFacts& facts);
+bool realFactsOfName(const std::string& path, FileFacts& facts);
 bool realRemoveName(const std::string& path);
 int64_t realReadOnce(SystemFile file, char* buffer, int64_t count);
 int64_t realWriteOnce(SystemFile file, const char* bytes, int64_t count);
@@ -160,9 +160,9 @@ bool factsOfOpenFile(SystemFile file, FileFacts& facts)
     return !failsNow(FileCall::FactsOfOpenFile) && realFactsOfOpenFile(file, facts);
 }
 
-bool factsOfName(const std::string& path, bool followLink, FileFacts& facts)
+bool factsOfName(const std::string& path, FileFacts& facts)
 {
-    return !failsNow(FileCall::FactsOfName) && realFactsOfName(path, followLink, facts);
+    return !failsNow(FileCall::FactsOfName) && realFactsOfName(path, facts);
 }
 
 bool removeName(const std::string& path)
