@@ -37,6 +37,7 @@ int reportOutcome()
 
 int main(int argc, char** argv)
 {
+    ignoreFileSizeSignal();
     if (argc < 3)
         return usageError();
     std::string path;

@@ -38,6 +38,62 @@ bool usablePath(const std::string& file, std::string& absolute)
     return true;
 }
 
+// Why a job could not use a file, in a few plain words.
+std::string failureText(int32_t reason, int32_t systemError)
+{
+    switch (reason) {
+    case FailureSystem:
+        return systemErrorText(systemError);
+    case FailureSymbolicLink:
+        return "is a symbolic link; not written through";
+    case FailureOtherNames:
+        return "has more than one name (a hard link); not written through";
+    case FailureIsInput:
+        return "is the file being split; not written over";
+    case FailureNotRegular:
+        return "is not a regular file";
+    case FailureTooShort:
+        return "ended before all its bytes were read";
+    default:
+        return "could not be used";
+    }
+}
+
+// The part numbers of one list, at most listedPartsLimit of them, then how many more.
+void printPartList(const std::string& file, const PartList& parts, const std::string& onePart,
+                   const std::string& moreParts)
+{
+    for (const int32_t part : parts.first)
+        printError(file, ("part " + std::to_string(part) + " " + onePart).c_str());
+    const auto unlisted = parts.count - static_cast<int32_t>(parts.first.size());
+    if (unlisted > 0)
+        printError(file, (std::to_string(unlisted) + " more parts " + moreParts).c_str());
+}
+
+void printPartLists(const std::string& file, const SetReport& report)
+{
+    printPartList(file, report.missingParts, "is missing", "are missing");
+    printPartList(file, report.wrongSizeParts, "has the wrong size", "have the wrong size");
+}
+
+// The files the finished job could not use: the first it recorded, with its reason, and
+// how many more there were. A merge that lacks parts names them as verify does.
+void printFailedFiles(const std::string& file, int32_t code)
+{
+    const uint32_t failedFiles = jobState.failedFiles.load(std::memory_order_relaxed);
+    if (failedFiles > 0)
+        printError(jobState.failedPath,
+                   failureText(jobState.failedReason.load(std::memory_order_relaxed),
+                               jobState.failedError.load(std::memory_order_relaxed))
+                       .c_str());
+    if (failedFiles == 2)
+        printError(file, "1 more file could not be used");
+    if (failedFiles > 2)
+        printError(file, (std::to_string(failedFiles - 1) + " more files could not be used").c_str());
+    if (code == StatusPartMissing || code == StatusSizeMismatch)
+        printPartLists(file, checkPartSet(file));
+}
+
 // Runs `worker` on a thread of its own, as the window does, and reports how it ended.
 int runJob(uint32_t (*worker)(void*), void* argument, const std::string& file)
 {
@@ -48,10 +104,12 @@ int runJob(uint32_t (*worker)(void*), void* argument, const std::string& file)
 
     // A worker always ends with one of the codes, and every code has a row.
     const StatusOutcome& outcome = *findStatusOutcome(jobState.statusCode.load(std::memory_order_acquire));
-    if (outcome.code == StatusOk)
+    if (outcome.code == StatusOk) {
         std::printf("%s\n", outcome.message);
-    else
+    } else {
+        printFailedFiles(file, outcome.code);
         printError(file, outcome.message);
+    }
     return outcome.exitStatus;
 }
 
@@ -64,6 +122,8 @@ int runSplit(const std::string& file, bool byCount, const std::string& valueText
         return exitRefused;
     const SplitPlan plan = planSplit(byCount, valueText.c_str(), path.c_str());
     if (plan.refusal != nullptr) {
+        if (plan.inputProblem.failure != FailureNone)
+            printError(file, failureText(plan.inputProblem.failure, plan.inputProblem.error).c_str());
         printError(file, plan.refusal);
         return exitRefused;
     }
@@ -89,10 +149,7 @@ int runVerify(const std::string& file)
         printError(file, "the part set is broken");
         return exitRefused;
     }
-    for (const int32_t part : report.missingParts)
-        printError(file, ("part " + std::to_string(part) + " is missing").c_str());
-    for (const int32_t part : report.wrongSizeParts)
-        printError(file, ("part " + std::to_string(part) + " has the wrong size").c_str());
+    printPartLists(file, report);
 
     const InfoRecord& record = report.record;
     if (report.whole()) {
@@ -104,9 +161,9 @@ int runVerify(const std::string& file)
                                   " bytes; the original file had " + std::to_string(record.fileSize);
         printError(file, sizes.c_str());
     }
-    const std::string verdict = "the part set is broken: " + std::to_string(report.missingParts.size()) + " of " +
+    const std::string verdict = "the part set is broken: " + std::to_string(report.missingParts.count) + " of " +
                                 std::to_string(record.partCount) + " parts missing, " +
-                                std::to_string(report.wrongSizeParts.size()) + " of the wrong size";
+                                std::to_string(report.wrongSizeParts.count) + " of the wrong size";
     printError(file, verdict.c_str());
     return exitRefused;
 }

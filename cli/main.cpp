@@ -102,6 +102,7 @@ bool closeStandardOutput()
 
 int main(int argc, char** argv)
 {
+    ignoreFileSizeSignal();
     const int status = runCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (!closeStandardOutput())
         return exitOutputLost;

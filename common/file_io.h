@@ -1,19 +1,45 @@
 #pragma once
+#include "common/file_failure.h"
+
 #include <cstdint>
 #include <string>
 
 // Thin wrappers over the system's own file calls, unbuffered and binary on every platform.
 // The engine moves all file content through them, so that a piece of a copy goes from its
-// one buffer straight to the system. Each platform has its own implementation file
-// (unix/file_io.cpp, win/file_io.cpp).
+// one buffer straight to the system. The single system calls are in
+// common/system_file_calls.h, one implementation per platform; the rules built on them
+// (what may be read, what may be written) are in file_io.cpp, once.
 //
 // Measured against unbuffered iostreams on the 2-core build machine, warm page cache:
 // merging 51,200 parts of 1 KiB took 0.87 s through these calls and 1.14 s through the
 // streams (xargs cat: 0.60 s); the streams' opens, closes and seeks cost about 10 us a part.
+//
+// Rules: only a regular file is ever read or written, and no open blocks (a FIFO, socket
+// or device is never read or written). A name is written only when it is missing or a
+// regular file with no other name; a symbolic link there, dangling or not, is never
+// written through, and a file is checked before anything of it is cut.
 
-// An open file of the system; `descriptor` is negative when the open failed.
+// Which file an open file is, for telling that two names lead to the same one.
+struct FileIdentity {
+    uint64_t device = 0;
+    uint64_t index = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// Why a file could not be used: for FailureSystem, `error` is the system's error number,
+// taken right after the failing call.
+struct FileProblem {
+    FileFailureReason failure = FailureNone;
+    int32_t error = 0;
+};
+
+// An open file of the system; `descriptor` is negative when the open failed, and then
+// `problem` says why.
 struct SystemFile {
     int descriptor = -1;
+    int64_t length = 0;  // the file's length when it was opened
+    FileIdentity identity;
+    FileProblem problem;
     bool isOpen() const { return descriptor >= 0; }
 };
 
@@ -23,15 +49,22 @@ enum class WriteMode {
     // its close, which doubled the time of a split into 307,200 parts (22 to 30 s with the
     // cut, 11 to 14 s without).
     Replace,
-    // Created if missing; every write goes to its end.
+    // Created if missing; the file then stands at its end.
     Append,
+    // Created; a name that is already taken, by anything, fails.
+    CreateNew,
 };
 
+// Opens a regular file for reading, also through a symbolic link.
 SystemFile openForReading(const std::string& path);
-SystemFile openForWriting(const std::string& path, WriteMode mode);
+
+// Opens `path` for writing under the rules above. With `notThis`, the file that is open
+// there (the input of a split) is refused as well.
+SystemFile openForWriting(const std::string& path, WriteMode mode, const FileIdentity* notThis = nullptr);
 
 // Reads until `count` bytes have arrived or the file ends. Returns the bytes read, or -1
-// when the system reports a failure.
+// when the system reports a failure. Here and below, a call the system interrupted
+// (EINTR) is made again.
 int64_t readFully(SystemFile file, char* buffer, int64_t count);
 
 // True when every one of the `count` bytes was written.
@@ -47,11 +80,16 @@ int64_t copyWithinSystem(SystemFile source, SystemFile destination, int64_t coun
 // Moves to `position` bytes from the start; false on failure.
 bool seekTo(SystemFile file, int64_t position);
 
-// Moves to the end and returns that position, the file's length; -1 on failure.
-int64_t seekToEnd(SystemFile file);
+// The file's length now, or -1 on failure.
+int64_t currentLength(SystemFile file);
 
 // Closes the file; false when the system reports a failure, such as a late write error.
 bool closeFile(SystemFile& file);
 
-// The length of the file at `path`, or -1 when it cannot be opened.
+// The length of the regular file at `path` (also through a symbolic link), or -1 when it
+// cannot be opened for reading.
 int64_t sizeOfFileAt(const std::string& path);
+
+// Makes way for a new file at `path`: removes a regular file or a symbolic link of that
+// name (the link, never its target). A directory, FIFO, socket or device is left alone.
+void removeRegularFileOrLink(const std::string& path);

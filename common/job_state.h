@@ -1,4 +1,6 @@
 #pragma once
+#include "common/file_failure.h"
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -9,17 +11,6 @@ constexpr std::size_t pathCapacity = 260;
 // Room for the name of a file a job could not use: the set's names can be longer than the
 // chosen path (a high part number, a long recorded extension).
 constexpr std::size_t failedPathCapacity = 1024;
-
-// Why a job could not use a file, beyond what its status code says.
-enum FileFailureReason : int32_t {
-    FailureNone = 0,
-    FailureSystem,        // the system refused or failed: failedError holds its error number
-    FailureSymbolicLink,  // the name is a symbolic link, which is never written through
-    FailureOtherNames,    // the file has more than one name (hard links)
-    FailureIsInput,       // the name is the input file itself
-    FailureNotRegular,    // a directory, FIFO, socket or device where a regular file belongs
-    FailureTooShort,      // the file ended before the bytes it was expected to hold
-};
 
 // The process-wide state shared by the window thread, the one running worker and the
 // status reporter. There is no lock: the workers are the only writers of `idle` and

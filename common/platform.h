@@ -26,5 +26,10 @@ int32_t lastSystemError();
 // The system's own words for an error number, such as "No space left on device".
 std::string systemErrorText(int32_t error);
 
+// Makes a write beyond the file-size limit fail with an error the program reports, instead
+// of ending the process by signal (SIGXFSZ). Called first thing in every main that writes
+// files; nothing to do on Windows, which has no such signal.
+void ignoreFileSizeSignal();
+
 // True when standard error is an interactive terminal.
 bool standardErrorIsTerminal();

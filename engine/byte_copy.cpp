@@ -1,8 +1,9 @@
 #include "engine/byte_copy.h"
 
-#include "common/file_io.h"
+#include "common/platform.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 
 namespace {
@@ -23,46 +24,62 @@ void countMoved(std::atomic<uint64_t>* bytesMoved, int64_t bytes)
         bytesMoved->fetch_add(static_cast<uint64_t>(bytes), std::memory_order_relaxed);
 }
 
-CopyOutcome copyThroughBuffer(SystemFile source, SystemFile destination, int32_t byteCount,
-                              std::atomic<uint64_t>* bytesMoved)
+CopyResult failedWith(CopyOutcome outcome, FileFailureReason failure, int32_t error = 0)
+{
+    return {outcome, {failure, error}};
+}
+
+// A write that took no bytes without an error of its own is reported as an I/O error.
+CopyResult writeFailure()
+{
+    const int32_t error = lastSystemError();
+    return failedWith(CopyWriteFailed, FailureSystem, error != 0 ? error : EIO);
+}
+
+CopyResult copyThroughBuffer(SystemFile source, SystemFile destination, int32_t byteCount,
+                             std::atomic<uint64_t>* bytesMoved)
 {
     const int32_t chunkSize = std::min(byteCount, copyChunkSize);
     const std::unique_ptr<char[]> buffer(new char[static_cast<std::size_t>(chunkSize)]);
     for (int32_t copied = 0; copied < byteCount;) {
         const int32_t piece = std::min(chunkSize, byteCount - copied);
         const int64_t delivered = readFully(source, buffer.get(), piece);
+        if (delivered < 0)
+            return failedWith(CopyReadFailed, FailureSystem, lastSystemError());
         if (delivered > 0 && !writeFully(destination, buffer.get(), delivered))
-            return CopyWriteFailed;
+            return writeFailure();
         if (delivered != piece)
-            return CopyReadFailed;
+            return failedWith(CopyReadFailed, FailureTooShort);
         copied += piece;
         countMoved(bytesMoved, piece);
     }
-    return CopyComplete;
+    return {};
 }
+
+}  // namespace
 
 // Where the system can copy between the two files itself, a range of at least one chunk
 // never passes through this process; whatever it cannot copy, and every smaller range,
 // goes through the one buffer.
-CopyOutcome copyPieces(SystemFile source, SystemFile destination, int32_t byteCount,
-                       std::atomic<uint64_t>* bytesMoved)
+CopyResult copyOpenRange(SystemFile source, SystemFile destination, int32_t byteCount,
+                         std::atomic<uint64_t>* bytesMoved)
 {
+    if (byteCount < 0)
+        return failedWith(CopyReadFailed, FailureTooShort);
     int32_t copied = 0;
     while (byteCount >= copyChunkSize && copied < byteCount) {
         const int64_t moved = copyWithinSystem(source, destination, std::min(byteCount - copied, systemCopyPiece));
         if (moved < 0)
             break;
         if (moved == 0)
-            return CopyReadFailed;
+            return failedWith(CopyReadFailed, FailureTooShort);
         copied += static_cast<int32_t>(moved);
         countMoved(bytesMoved, moved);
     }
     if (copied == byteCount)
-        return CopyComplete;
+        return {};
     return copyThroughBuffer(source, destination, byteCount - copied, bytesMoved);
 }
-
-}  // namespace
 
 CopyOutcome copyByteRange(const std::string& sourcePath, const std::string& destinationPath, int32_t byteCount,
                           int32_t startPosition, bool append, std::atomic<uint64_t>* bytesMoved)
@@ -75,10 +92,10 @@ CopyOutcome copyByteRange(const std::string& sourcePath, const std::string& dest
     CopyOutcome outcome = CopyComplete;
     if (!destination.isOpen())
         outcome = CopyWriteFailed;
-    else if (byteCount < 0)
-        outcome = CopyReadFailed;
-    else if (byteCount > 0)
-        outcome = sourceReady ? copyPieces(source, destination, byteCount, bytesMoved) : CopyReadFailed;
+    else if (!sourceReady)
+        outcome = byteCount == 0 ? CopyComplete : CopyReadFailed;
+    else
+        outcome = copyOpenRange(source, destination, byteCount, bytesMoved).outcome;
 
     closeFile(source);
     if (destination.isOpen() && !closeFile(destination) && outcome == CopyComplete)

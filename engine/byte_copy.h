@@ -1,4 +1,6 @@
 #pragma once
+#include "common/file_io.h"
+
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -28,11 +30,25 @@ enum CopyOutcome {
     CopyWriteFailed,  // the destination could not be opened, written or closed in full
 };
 
+// How a copy between two open files ended: for a failure, why (FailureSystem with the
+// system's error number, taken right after the failing call, or FailureTooShort when the
+// source ended early).
+struct CopyResult {
+    CopyOutcome outcome = CopyComplete;
+    FileProblem problem;
+};
+
+// Copies `byteCount` bytes from the source's current position to the destination's.
+// Copying stops at the first short read or write; the destination then holds what was
+// written so far. Each piece moved is added to `bytesMoved` when one is given. Neither
+// file is closed.
+CopyResult copyOpenRange(SystemFile source, SystemFile destination, int32_t byteCount,
+                         std::atomic<uint64_t>* bytesMoved = nullptr);
+
 // Copies `byteCount` bytes of `sourcePath`, starting at `startPosition`, into
 // `destinationPath`: after its existing content when `append` is true (creating it if
-// missing), otherwise into the destination created or emptied first. The destination is
-// opened even when there is nothing to copy. Copying stops at the first short read or
-// write; the destination then holds what was written so far. Each piece moved is added to
-// `bytesMoved` when one is given.
+// missing), otherwise into the destination created or emptied first. Both are opened
+// under the rules of file_io.h, the destination even when there is nothing to copy, and
+// closed again; a failed close of the destination counts as a failed write.
 CopyOutcome copyByteRange(const std::string& sourcePath, const std::string& destinationPath, int32_t byteCount,
                           int32_t startPosition, bool append, std::atomic<uint64_t>* bytesMoved = nullptr);

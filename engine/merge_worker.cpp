@@ -1,5 +1,6 @@
 #include "common/file_io.h"
 #include "common/job_state.h"
+#include "common/platform.h"
 #include "common/records.h"
 #include "engine/byte_copy.h"
 #include "engine/part_set.h"
@@ -7,45 +8,86 @@
 #include "engine/workers.h"
 
 #include <climits>
-#include <cstdio>
 
 namespace {
 
-void removeEarlierMergedFile(const std::string& name)
+// The merged file while the parts are appended. It is created with the first part that
+// opens, as a new regular file: the way was cleared before, and a name that is still
+// taken by anything is never written through.
+struct MergedFile {
+    std::string name;
+    SystemFile file;
+};
+
+// Makes sure the merged file is open; false (with the failure noted) when it cannot be
+// created.
+bool ensureMergedFileOpen(MergedFile& merged)
 {
-    SystemFile earlier = openForReading(name);
-    if (!earlier.isOpen())
-        return;
-    closeFile(earlier);
-    std::remove(name.c_str());
+    if (merged.file.isOpen())
+        return true;
+    merged.file = openForWriting(merged.name, WriteMode::CreateNew);
+    if (merged.file.isOpen())
+        return true;
+    noteFailedFile(merged.name, merged.file.problem);
+    return false;
 }
 
-// Appends parts 1 to partCount to `merged`, in order. StatusMergedNotWritten ends at
-// once; a part that cannot be opened or read in full gives StatusPartMissing. Each part is
-// opened first to learn that it exists and to measure it; the copy reads it through its
-// own handle.
-StatusCode appendParts(const std::string& baseName, const std::string& merged, int32_t partCount)
+// Appends one part; StatusMergedNotWritten ends the merge, StatusPartMissing marks a part
+// that cannot be opened or read in full, StatusOk a part appended whole.
+StatusCode appendPart(const std::string& name, MergedFile& merged)
+{
+    SystemFile part = openForReading(name);
+    if (!part.isOpen()) {
+        noteFailedFile(name, part.problem);
+        return StatusPartMissing;
+    }
+    if (!ensureMergedFileOpen(merged)) {
+        closeFile(part);
+        return StatusMergedNotWritten;
+    }
+    const auto partLength = static_cast<int32_t>(part.length > INT32_MAX ? INT32_MAX : part.length);
+    const CopyResult result = copyOpenRange(part, merged.file, partLength, &jobState.bytesMoved);
+    closeFile(part);
+    if (result.outcome == CopyWriteFailed) {
+        noteFailedFile(merged.name, result.problem);
+        return StatusMergedNotWritten;
+    }
+    if (result.outcome == CopyReadFailed) {
+        noteFailedFile(name, result.problem);
+        return StatusPartMissing;
+    }
+    return StatusOk;
+}
+
+// Appends parts 1 to partCount to the merged file, in order. StatusMergedNotWritten ends
+// at once; a part that cannot be opened or read in full gives StatusPartMissing.
+StatusCode appendParts(const std::string& baseName, MergedFile& merged, int32_t partCount)
 {
     StatusCode code = StatusOk;
     for (int32_t partNumber = 1; partNumber <= partCount; ++partNumber) {
-        const std::string name = partName(baseName, partNumber);
-        SystemFile part = openForReading(name);
-        if (!part.isOpen()) {
-            code = StatusPartMissing;
-            noteJobCode(code);
-            continue;
-        }
-        const int64_t length = seekToEnd(part);
-        const auto partLength = static_cast<int32_t>(length > INT32_MAX ? INT32_MAX : length);
-        const CopyOutcome outcome = copyByteRange(name, merged, partLength, 0, true, &jobState.bytesMoved);
-        closeFile(part);
-        if (outcome == CopyWriteFailed)
-            return StatusMergedNotWritten;
-        if (outcome == CopyReadFailed) {
-            code = StatusPartMissing;
+        const StatusCode partCode = appendPart(partName(baseName, partNumber), merged);
+        if (partCode == StatusMergedNotWritten)
+            return partCode;
+        if (partCode == StatusPartMissing) {
+            code = partCode;
             noteJobCode(code);
         }
     }
+    return code;
+}
+
+// Closes the merged file, if one was made, and judges its length against the record.
+StatusCode finishMergedFile(MergedFile& merged, StatusCode code, int32_t fileSize)
+{
+    if (!merged.file.isOpen())
+        return code;
+    const int64_t length = currentLength(merged.file);
+    if (!closeFile(merged.file)) {
+        noteFailedFile(merged.name, FailureSystem, lastSystemError());
+        return StatusMergedNotWritten;
+    }
+    if (code == StatusOk && length != fileSize)
+        return StatusSizeMismatch;
     return code;
 }
 
@@ -66,8 +108,11 @@ uint32_t mergeWorker(void* argument)
         return 0;
     }
     InfoRecord record;
-    const StatusCode infoCode = readInfoFile(baseName, record);
+    FileProblem infoProblem;
+    const StatusCode infoCode = readInfoFile(baseName, record, &infoProblem);
     if (infoCode != StatusOk) {
+        if (infoCode == StatusInfoMissing)
+            noteFailedFile(infoName(baseName), infoProblem);
         endJob(infoCode);
         return 0;
     }
@@ -77,11 +122,14 @@ uint32_t mergeWorker(void* argument)
         return 0;
     }
 
-    const std::string merged = mergedName(baseName, record.extension);
-    removeEarlierMergedFile(merged);
+    MergedFile merged{mergedName(baseName, record.extension), {}};
+    removeRegularFileOrLink(merged.name);
     StatusCode code = appendParts(baseName, merged, record.partCount);
-    if (code == StatusOk && sizeOfFileAt(merged) != record.fileSize)
-        code = StatusSizeMismatch;
-    endJob(code);
+    if (code == StatusMergedNotWritten) {
+        closeFile(merged.file);
+        endJob(code);
+        return 0;
+    }
+    endJob(finishMergedFile(merged, code, record.fileSize));
     return 0;
 }

@@ -1,18 +1,15 @@
 #include "engine/part_set.h"
 
+#include "common/job_state.h"
 #include "common/platform.h"
 #include "common/text.h"
 
+#include <algorithm>
 #include <climits>
-#include <fstream>
 
 const char infoSignature[] = "Quorvanteline v 1.0";
 
 namespace {
-
-// A record line is a few hundred bytes at most; a longer one is refused rather than
-// read whole into memory, whatever the info file holds.
-constexpr std::string::size_type maxRecordLine = 64 * 1024;
 
 // The value of a digits-only text of at most the first NUL, or 0 when it is empty or
 // does not fit a signed 32-bit number (either makes the record invalid).
@@ -101,14 +98,38 @@ std::string plainInfoRecord(const InfoRecord& record)
            std::to_string(record.fileSize);
 }
 
-StatusCode writeInfoFile(const std::string& baseName, const InfoRecord& record)
+bool recordReadsBack(const InfoRecord& record)
 {
-    std::ofstream info(infoName(baseName), std::ios::out | std::ios::trunc);
-    if (!info.good())
-        return StatusInfoNotCreated;
-    info << flipHighBits(plainInfoRecord(record));
-    info.close();
-    return info.fail() ? StatusInfoNotCreated : StatusOk;
+    InfoRecord again;
+    return parseInfoFileStart(flipHighBits(plainInfoRecord(record)), again) == StatusOk &&
+           again.partCount == record.partCount && again.extension == record.extension &&
+           again.fileSize == record.fileSize;
+}
+
+bool setNamesFit(const std::string& baseName, const InfoRecord& record)
+{
+    const std::size_t longest = std::max({partName(baseName, record.partCount).size(), infoName(baseName).size(),
+                                          mergedName(baseName, record.extension).size()});
+    return longest < pathCapacity;
+}
+
+StatusCode writeInfoFile(const std::string& baseName, const InfoRecord& record, const FileIdentity* notThis,
+                         FileProblem* problem)
+{
+    FileProblem found;
+    SystemFile info = openForWriting(infoName(baseName), WriteMode::Replace, notThis);
+    if (info.isOpen()) {
+        const std::string bytes = flipHighBits(plainInfoRecord(record));
+        if (!writeFully(info, bytes.data(), static_cast<int64_t>(bytes.size())))
+            found = {FailureSystem, lastSystemError()};
+        if (!closeFile(info) && found.failure == FailureNone)
+            found = {FailureSystem, lastSystemError()};
+    } else {
+        found = info.problem;
+    }
+    if (problem != nullptr)
+        *problem = found;
+    return found.failure == FailureNone ? StatusOk : StatusInfoNotCreated;
 }
 
 StatusCode parseInfoLine(const std::string& decodedLine, InfoRecord& record)
@@ -133,28 +154,33 @@ StatusCode parseInfoLine(const std::string& decodedLine, InfoRecord& record)
     if (partCount == 0)
         return StatusInfoInvalid;
 
-    if (partCount > fileSize || !isSafeExtension(extension))
+    if (fileSize > largestSplitFile || partCount > fileSize || !isSafeExtension(extension))
         return StatusInfoInvalid;
 
     record = {partCount, extension, fileSize};
     return StatusOk;
 }
 
-StatusCode readInfoRecord(std::istream& info, InfoRecord& record)
+StatusCode parseInfoFileStart(const std::string& bytes, InfoRecord& record)
 {
-    std::string line;
-    char c;
-    while (line.size() <= maxRecordLine && info.get(c) && c != '\n')
-        line += c;
-    if (line.size() > maxRecordLine)
+    const std::string::size_type lineEnd = bytes.find('\n');
+    if (lineEnd == std::string::npos && bytes.size() >= static_cast<std::size_t>(infoReadLimit))
         return StatusInfoInvalid;
-    return parseInfoLine(flipHighBits(line), record);
+    return parseInfoLine(flipHighBits(bytes.substr(0, lineEnd)), record);
 }
 
-StatusCode readInfoFile(const std::string& baseName, InfoRecord& record)
+StatusCode readInfoFile(const std::string& baseName, InfoRecord& record, FileProblem* problem)
 {
-    std::ifstream info(infoName(baseName), std::ios::in | std::ios::binary);
-    if (!info.good())
+    SystemFile info = openForReading(infoName(baseName));
+    std::string bytes(static_cast<std::size_t>(std::min<int64_t>(info.length, infoReadLimit)), '\0');
+    const int64_t got = info.isOpen() ? readFully(info, bytes.data(), static_cast<int64_t>(bytes.size())) : -1;
+    const FileProblem found = info.isOpen() ? FileProblem{FailureSystem, lastSystemError()} : info.problem;
+    closeFile(info);
+    if (got < 0) {
+        if (problem != nullptr)
+            *problem = found;
         return StatusInfoMissing;
-    return readInfoRecord(info, record);
+    }
+    bytes.resize(static_cast<std::size_t>(got));
+    return parseInfoFileStart(bytes, record);
 }

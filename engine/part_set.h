@@ -1,8 +1,8 @@
 #pragma once
+#include "common/file_io.h"
 #include "common/status_codes.h"
 
 #include <cstdint>
-#include <iosfwd>
 #include <string>
 
 // The on-disk layout of a part set: the names of its files and its info record.
@@ -15,6 +15,10 @@
 // line end; the extension's own leading '.' separates it from the count.
 
 extern const char infoSignature[];
+
+// The largest file a split accepts, 300 MB of 1,048,576 bytes; a record claiming a larger
+// fileSize is invalid, which also bounds partCount.
+constexpr int32_t largestSplitFile = 300 * 1024 * 1024;
 
 // Every byte with its highest bit toggled; the transform is its own inverse.
 std::string flipHighBits(std::string bytes);
@@ -46,18 +50,36 @@ struct InfoRecord {
 // The plain (untransformed) record text.
 std::string plainInfoRecord(const InfoRecord& record);
 
-// Writes the info file of `baseName`, replacing any earlier one. StatusInfoNotCreated when
-// it cannot be opened or written in full; StatusOk otherwise.
-StatusCode writeInfoFile(const std::string& baseName, const InfoRecord& record);
+// True when the record, written as the info file, reads back as the same count, extension
+// and size: its extension holds no byte the reader refuses and none that the transform
+// turns into a line end.
+bool recordReadsBack(const InfoRecord& record);
+
+// True when every name of the set (its last part, its info file, its merged file) fits a
+// path of at most 259 characters, so that any of them can be chosen for a merge.
+bool setNamesFit(const std::string& baseName, const InfoRecord& record);
+
+// Writes the info file of `baseName` under the writing rules of file_io.h, replacing an
+// earlier regular file; with `notThis`, that file (the split's input) is refused too.
+// StatusInfoNotCreated when it cannot be opened, written or closed in full, with the
+// reason in `problem` when one is given; StatusOk otherwise.
+StatusCode writeInfoFile(const std::string& baseName, const InfoRecord& record,
+                         const FileIdentity* notThis = nullptr, FileProblem* problem = nullptr);
 
 // Judges one decoded record line. StatusInfoInvalid when it is not a valid record;
 // StatusOk with `record` filled otherwise.
 StatusCode parseInfoLine(const std::string& decodedLine, InfoRecord& record);
 
-// Reads the first line of an open info file (up to the first 0x0A byte), decodes it and
-// judges it as parseInfoLine does.
-StatusCode readInfoRecord(std::istream& info, InfoRecord& record);
+// Judges the bytes at the start of an info file: its first line (up to the first 0x0A
+// byte), decoded, as parseInfoLine does. `bytes` holds the whole file or at least
+// infoReadLimit bytes of it.
+StatusCode parseInfoFileStart(const std::string& bytes, InfoRecord& record);
+
+// How many bytes of an info file are read at most: a record line is a few hundred bytes,
+// and a longer one is refused rather than read whole into memory.
+constexpr int32_t infoReadLimit = 64 * 1024 + 1;
 
 // Reads and validates the info file of `baseName`: StatusInfoMissing when it cannot be
-// opened, StatusInfoInvalid when its record is not valid, StatusOk with `record` filled.
-StatusCode readInfoFile(const std::string& baseName, InfoRecord& record);
+// opened or read (with the reason in `problem` when one is given), StatusInfoInvalid when its record is not
+// valid, StatusOk with `record` filled.
+StatusCode readInfoFile(const std::string& baseName, InfoRecord& record, FileProblem* problem = nullptr);

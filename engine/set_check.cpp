@@ -2,27 +2,30 @@
 
 #include "common/file_io.h"
 
-#include <map>
-
 namespace {
 
-// The size most of the full parts share: the set's part size, as far as the parts tell.
-int64_t commonFullPartSize(const std::vector<int64_t>& sizes)
+// The size that more than half of the full parts (1 to partCount - 1) share, found with
+// one pass of a majority vote, so that no list of sizes is kept; -1 when none opens.
+int64_t commonFullPartSize(const std::string& baseName, int32_t partCount)
 {
-    std::map<int64_t, int> counts;
-    for (std::size_t index = 0; index + 1 < sizes.size(); ++index) {
-        if (sizes[index] >= 0)
-            ++counts[sizes[index]];
+    int64_t candidate = -1;
+    int64_t votes = 0;
+    for (int32_t partNumber = 1; partNumber < partCount; ++partNumber) {
+        const int64_t size = sizeOfFileAt(partName(baseName, partNumber));
+        if (size < 0)
+            continue;
+        if (votes == 0)
+            candidate = size;
+        votes += size == candidate ? 1 : -1;
     }
-    int64_t common = -1;
-    int best = 0;
-    for (const auto& [size, count] : counts) {
-        if (count > best) {
-            common = size;
-            best = count;
-        }
-    }
-    return common;
+    return candidate;
+}
+
+bool sizeFitsLayout(int64_t size, int64_t fullPartSize, bool isLast)
+{
+    if (isLast)
+        return size > 0 && (fullPartSize < 0 || size <= fullPartSize);
+    return size == fullPartSize;
 }
 
 }  // namespace
@@ -38,25 +41,16 @@ SetReport checkPartSet(const std::string& setFilePath)
         return report;
 
     const int32_t partCount = report.record.partCount;
-    std::vector<int64_t> sizes;
+    const int64_t fullPartSize = commonFullPartSize(baseName, partCount);
     for (int32_t partNumber = 1; partNumber <= partCount; ++partNumber) {
         const int64_t size = sizeOfFileAt(partName(baseName, partNumber));
-        sizes.push_back(size);
-        if (size < 0)
-            report.missingParts.push_back(partNumber);
-        else
-            report.totalSize += size;
-    }
-
-    const int64_t fullPartSize = commonFullPartSize(sizes);
-    for (int32_t partNumber = 1; partNumber <= partCount; ++partNumber) {
-        const int64_t size = sizes[static_cast<std::size_t>(partNumber - 1)];
-        if (size < 0)
+        if (size < 0) {
+            report.missingParts.add(partNumber);
             continue;
-        const bool isLast = partNumber == partCount;
-        const bool fits = isLast ? (fullPartSize < 0 || size <= fullPartSize) && size > 0 : size == fullPartSize;
-        if (!fits)
-            report.wrongSizeParts.push_back(partNumber);
+        }
+        report.totalSize += size;
+        if (!sizeFitsLayout(size, fullPartSize, partNumber == partCount))
+            report.wrongSizeParts.add(partNumber);
     }
     return report;
 }

@@ -6,6 +6,23 @@
 #include <string>
 #include <vector>
 
+// How many part numbers a report lists; the rest are only counted, so a report takes the
+// same memory for a set of any size.
+constexpr std::size_t listedPartsLimit = 20;
+
+// Part numbers of one kind: the first listedPartsLimit of them, and how many there are.
+struct PartList {
+    std::vector<int32_t> first;
+    int32_t count = 0;
+
+    void add(int32_t partNumber)
+    {
+        if (first.size() < listedPartsLimit)
+            first.push_back(partNumber);
+        ++count;
+    }
+};
+
 // What a check of a part set found, without writing anything.
 struct SetReport {
     // StatusOk when the set's name and info record are sound; otherwise the code a merge
@@ -13,18 +30,20 @@ struct SetReport {
     // StatusInfoInvalid), and nothing else below is filled.
     StatusCode recordCode = StatusOk;
     InfoRecord record;
-    std::vector<int32_t> missingParts;    // part numbers that cannot be opened
-    std::vector<int32_t> wrongSizeParts;  // part numbers whose size breaks the layout
-    int64_t totalSize = 0;                // bytes of the parts that opened
+    PartList missingParts;    // parts that cannot be opened for reading
+    PartList wrongSizeParts;  // parts whose size breaks the layout
+    int64_t totalSize = 0;    // bytes of the parts that opened
 
     bool whole() const
     {
-        return recordCode == StatusOk && missingParts.empty() && wrongSizeParts.empty() &&
+        return recordCode == StatusOk && missingParts.count == 0 && wrongSizeParts.count == 0 &&
                totalSize == record.fileSize;
     }
 };
 
 // Checks the set that `setFilePath` (any of its files) belongs to: its info record is
 // valid, parts 1 to partCount exist, every part but the last has one common size, the
-// last is no larger, and the sizes add up to the recorded file size.
+// last is no larger, and the sizes add up to the recorded file size. The common size is
+// the one that more than half of parts 1 to partCount - 1 share; when none does, the
+// last candidate of the majority vote, and then most of those parts count as wrong.
 SetReport checkPartSet(const std::string& setFilePath);

@@ -45,6 +45,11 @@ void noteFailedFile(const std::string& path, int32_t reason, int32_t systemError
     jobState.failedError.store(systemError, std::memory_order_relaxed);
 }
 
+void noteFailedFile(const std::string& path, const FileProblem& problem)
+{
+    noteFailedFile(path, problem.failure, problem.error);
+}
+
 void noteJobCode(StatusCode code)
 {
     jobState.statusCode.store(code, std::memory_order_release);

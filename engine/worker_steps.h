@@ -1,4 +1,5 @@
 #pragma once
+#include "common/file_io.h"
 #include "common/status_codes.h"
 
 #include <cstdint>
@@ -14,6 +15,7 @@ void beginMergeJob();
 // Records that the job could not use `path` for `reason` (with the system's error number
 // for FailureSystem): the first such file is kept in JobState, every one is counted.
 void noteFailedFile(const std::string& path, int32_t reason, int32_t systemError = 0);
+void noteFailedFile(const std::string& path, const FileProblem& problem);
 // Stores a code of the running job without ending it.
 void noteJobCode(StatusCode code);
 // Stores the final code, then sets `idle` true: the worker's last touch of JobState.

@@ -1,15 +1,13 @@
 #include "shell/split_checks.h"
 
+#include "common/file_io.h"
 #include "common/text.h"
+#include "engine/part_set.h"
 
 #include <cmath>
 #include <cstring>
-#include <fstream>
 
 namespace {
-
-// Largest file that can be split: 300 MB of 1,048,576 bytes.
-constexpr uint64_t maxSplitInputSize = 300ull * 1024 * 1024;
 
 // The number that an accepted value text spells.
 uint64_t typedValueOf(const char* valueText)
@@ -38,7 +36,7 @@ const char* validateValueText(const char* valueText)
 // The message of the first limit that the request breaks, or nullptr within them all.
 const char* splitLimitRefusal(bool byCount, uint64_t typedValue, uint64_t inputSize)
 {
-    if (inputSize > maxSplitInputSize)
+    if (inputSize > static_cast<uint64_t>(largestSplitFile))
         return "Maximum file size limit is 300 MB in this version; can't continue";
     if (inputSize < 2)
         return "Size of the selected file is too small ; can't continue.";
@@ -58,27 +56,52 @@ uint32_t partSizeFor(bool byCount, uint64_t typedValue, uint64_t inputSize)
     return static_cast<uint32_t>(typedValue * 1024);
 }
 
-// The length of the file, measured without reading it; false when it cannot be opened.
-bool measureInput(const char* inputPath, uint64_t& inputSize)
+// The length of the file, measured without reading it; false when it cannot be opened
+// for reading as a regular file.
+bool measureInput(const char* inputPath, uint64_t& inputSize, FileProblem& problem)
 {
-    std::ifstream input(inputPath, std::ios::in | std::ios::binary);
-    if (!input.good())
+    SystemFile input = openForReading(inputPath);
+    if (!input.isOpen()) {
+        problem = input.problem;
         return false;
-    input.seekg(0, std::ios::end);
-    inputSize = static_cast<uint64_t>(input.tellg());
+    }
+    closeFile(input);
+    inputSize = static_cast<uint64_t>(input.length);
     return true;
+}
+
+// The message when the set that the split would write could not be merged back: its
+// extension cannot be recorded, or one of its names would be too long to be chosen.
+const char* unmergeableSetRefusal(const char* inputPath, uint32_t partSize, uint64_t inputSize)
+{
+    const SplitNames names = splitNamesOf(inputPath);
+    const auto partCount = static_cast<int32_t>((inputSize + partSize - 1) / partSize);
+    const InfoRecord record{partCount, names.extension, static_cast<int32_t>(inputSize)};
+    if (!recordReadsBack(record))
+        return "The extension of the selected file cannot be recorded; rename the file and try again.";
+    if (!setNamesFit(names.baseName, record))
+        return "The names of the parts would be too long; move or rename the file and try again.";
+    return nullptr;
 }
 }  // namespace
 
 SplitPlan planSplit(bool byCount, const char* valueText, const char* inputPath)
 {
-    if (const char* refusal = validateValueText(valueText))
-        return {refusal, RefusalShownAs::MessageBox, 0};
+    SplitPlan plan;
+    if ((plan.refusal = validateValueText(valueText)))
+        return plan;
     uint64_t inputSize = 0;
-    if (!measureInput(inputPath, inputSize))
-        return {"Input File cannot be opened", RefusalShownAs::MessageBox, 0};
+    if (!measureInput(inputPath, inputSize, plan.inputProblem)) {
+        plan.refusal = "Input File cannot be opened";
+        return plan;
+    }
+    plan.shownAs = RefusalShownAs::StatusText;
     const uint64_t typedValue = typedValueOf(valueText);
-    if (const char* refusal = splitLimitRefusal(byCount, typedValue, inputSize))
-        return {refusal, RefusalShownAs::StatusText, 0};
-    return {nullptr, RefusalShownAs::MessageBox, partSizeFor(byCount, typedValue, inputSize)};
+    if ((plan.refusal = splitLimitRefusal(byCount, typedValue, inputSize)))
+        return plan;
+    const uint32_t partSize = partSizeFor(byCount, typedValue, inputSize);
+    if ((plan.refusal = unmergeableSetRefusal(inputPath, partSize, inputSize)))
+        return plan;
+    plan.partSize = partSize;
+    return plan;
 }

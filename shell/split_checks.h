@@ -1,10 +1,12 @@
 #pragma once
+#include "common/file_io.h"
+
 #include <cstdint>
 
 // The decisions behind Start Splitting that need no window system: the rules for the
 // typed value (at most 10 characters, not empty, digits only, not 0), the limits on the
 // chosen file (at most 300 MB, at least 2 bytes, no more parts than bytes, no part larger
-// than the file), and the part size they lead to. The window
+// than the file, a set that can be merged back), and the part size they lead to. The window
 // and the command line both go through planSplit, so every rule and text lives here once.
 
 // Capacity of the buffer the value box is read into: 11 characters and the NUL.
@@ -18,8 +20,10 @@ struct SplitPlan {
     const char* refusal = nullptr;  // nullptr when the split may start
     RefusalShownAs shownAs = RefusalShownAs::MessageBox;
     uint32_t partSize = 0;
+    FileProblem inputProblem;  // why the chosen file could not be opened, when that is the refusal
 };
 
-// Runs every check of Start Splitting in order (value rules, the chosen file opens, the
-// limits) and, when all pass, computes the part size.
+// Runs every check of Start Splitting in order (value rules, the chosen file opens as a
+// regular file, the limits, the set's extension and names) and, when all pass, computes
+// the part size.
 SplitPlan planSplit(bool byCount, const char* valueText, const char* inputPath);

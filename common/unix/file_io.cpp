@@ -3,37 +3,86 @@
 #include "common/system_file_calls.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 
-SystemFile openForReading(const std::string& path)
+namespace {
+
+// O_NONBLOCK makes the open of a FIFO or device return at once instead of waiting for the
+// other side; such a file is then refused by its kind. On a regular file the flag has no
+// effect, so it is left set rather than cleared with one more call.
+constexpr int neverBlock = O_NONBLOCK | O_CLOEXEC;
+
+FileKind kindOf(mode_t mode)
 {
-    return {::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (S_ISREG(mode))
+        return FileKind::Regular;
+    if (S_ISDIR(mode))
+        return FileKind::Directory;
+    if (S_ISLNK(mode))
+        return FileKind::SymbolicLink;
+    return FileKind::Other;
 }
 
-SystemFile openForWritingAsIs(const std::string& path, bool append)
+void describe(const struct stat& status, FileFacts& facts)
 {
-    const int appending = append ? O_APPEND : 0;
-    return {::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | appending, 0666)};
+    facts.kind = kindOf(status.st_mode);
+    facts.links = static_cast<uint64_t>(status.st_nlink);
+    facts.length = static_cast<int64_t>(status.st_size);
+    facts.identity = {static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
+}
+
+}  // namespace
+
+SystemFile openToRead(const std::string& path)
+{
+    SystemFile file;
+    file.descriptor = ::open(path.c_str(), O_RDONLY | neverBlock);
+    return file;
+}
+
+SystemFile openToWrite(const std::string& path, bool createNew)
+{
+    const int exclusive = createNew ? O_EXCL : 0;
+    SystemFile file;
+    file.descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | neverBlock | exclusive, 0666);
+    return file;
+}
+
+bool factsOfOpenFile(SystemFile file, FileFacts& facts)
+{
+    struct stat status {};
+    if (::fstat(file.descriptor, &status) != 0)
+        return false;
+    describe(status, facts);
+    return true;
+}
+
+bool factsOfName(const std::string& path, FileFacts& facts)
+{
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0) {
+        facts = {};
+        return errno == ENOENT || errno == ENOTDIR;
+    }
+    describe(status, facts);
+    return true;
+}
+
+bool removeName(const std::string& path)
+{
+    return ::unlink(path.c_str()) == 0;
 }
 
 int64_t readOnce(SystemFile file, char* buffer, int64_t count)
 {
-    for (;;) {
-        const ssize_t got = ::read(file.descriptor, buffer, static_cast<size_t>(count));
-        if (got >= 0 || errno != EINTR)
-            return static_cast<int64_t>(got);
-    }
+    return static_cast<int64_t>(::read(file.descriptor, buffer, static_cast<size_t>(count)));
 }
 
 int64_t writeOnce(SystemFile file, const char* bytes, int64_t count)
 {
-    for (;;) {
-        const ssize_t put = ::write(file.descriptor, bytes, static_cast<size_t>(count));
-        if (put >= 0 || errno != EINTR)
-            return static_cast<int64_t>(put);
-    }
+    return static_cast<int64_t>(::write(file.descriptor, bytes, static_cast<size_t>(count)));
 }
 
 bool cutToZero(SystemFile file)
@@ -41,41 +90,16 @@ bool cutToZero(SystemFile file)
     return ::ftruncate(file.descriptor, 0) == 0;
 }
 
-namespace {
-// The system does not copy into a file opened for appending. This process is the only
-// writer of its destinations, so it drops the flag and stands at the end instead.
-bool writeAtEndWithoutAppendFlag(SystemFile file)
+int64_t copyRangeOnce(SystemFile source, SystemFile destination, int64_t count)
 {
-    const int flags = ::fcntl(file.descriptor, F_GETFL);
-    if (flags < 0)
-        return false;
-    if ((flags & O_APPEND) == 0)
-        return true;
-    return ::fcntl(file.descriptor, F_SETFL, flags & ~O_APPEND) == 0 && ::lseek(file.descriptor, 0, SEEK_END) >= 0;
-}
-}  // namespace
-
-int64_t copyWithinSystem(SystemFile source, SystemFile destination, int64_t count)
-{
-    if (!writeAtEndWithoutAppendFlag(destination))
-        return -1;
-    for (;;) {
-        const ssize_t copied =
-            ::copy_file_range(source.descriptor, nullptr, destination.descriptor, nullptr, static_cast<size_t>(count), 0);
-        if (copied < 0 && errno == EINTR)
-            continue;
-        return copied < 0 ? -1 : static_cast<int64_t>(copied);
-    }
+    const ssize_t copied =
+        ::copy_file_range(source.descriptor, nullptr, destination.descriptor, nullptr, static_cast<size_t>(count), 0);
+    return copied < 0 ? -1 : static_cast<int64_t>(copied);
 }
 
 bool seekTo(SystemFile file, int64_t position)
 {
     return ::lseek(file.descriptor, static_cast<off_t>(position), SEEK_SET) == static_cast<off_t>(position);
-}
-
-int64_t seekToEnd(SystemFile file)
-{
-    return static_cast<int64_t>(::lseek(file.descriptor, 0, SEEK_END));
 }
 
 bool closeFile(SystemFile& file)

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <csignal>
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -28,6 +30,11 @@ bool absolutePath(const std::string& path, std::string& absolute)
         return false;
     absolute = std::string(directory) + "/" + path;
     return true;
+}
+
+void ignoreFileSizeSignal()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 bool standardErrorIsTerminal()

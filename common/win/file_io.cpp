@@ -2,29 +2,126 @@
 
 #include "common/system_file_calls.h"
 
+#include <windows.h>
 #include <fcntl.h>
 #include <io.h>
-#include <sys/stat.h>
 
+#include <cerrno>
 #include <climits>
 
 namespace {
+
 // The CRT moves at most INT_MAX bytes in one call.
 unsigned int callSize(int64_t count)
 {
     return static_cast<unsigned int>(count > INT_MAX ? INT_MAX : count);
 }
-}  // namespace
 
-SystemFile openForReading(const std::string& path)
+// The C runtime's error number for the last failed Win32 call, so that every failure of
+// these wrappers is read the same way.
+void setErrnoFromLastError()
 {
-    return {::_open(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT)};
+    switch (GetLastError()) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME: errno = ENOENT; break;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: errno = EACCES; break;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS: errno = EEXIST; break;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: errno = ENOSPC; break;
+    case ERROR_FILENAME_EXCED_RANGE: errno = ENAMETOOLONG; break;
+    default: errno = EIO; break;
+    }
 }
 
-SystemFile openForWritingAsIs(const std::string& path, bool append)
+// Opens with CreateFileA and hands the handle to the C runtime. A reparse point (a
+// symbolic link or junction) is opened itself, never followed, when writing.
+SystemFile openThroughWin32(const std::string& path, DWORD access, DWORD disposition, DWORD flags, int crtFlags)
 {
-    const int appending = append ? _O_APPEND : 0;
-    return {::_open(path.c_str(), _O_WRONLY | _O_CREAT | _O_BINARY | _O_NOINHERIT | appending, _S_IREAD | _S_IWRITE)};
+    const HANDLE handle = CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, disposition, FILE_ATTRIBUTE_NORMAL | flags, nullptr);
+    SystemFile file;
+    if (handle == INVALID_HANDLE_VALUE) {
+        setErrnoFromLastError();
+        return file;
+    }
+    file.descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), crtFlags | _O_BINARY);
+    if (file.descriptor < 0)
+        CloseHandle(handle);
+    return file;
+}
+
+FileKind kindOfAttributes(DWORD attributes)
+{
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+        return FileKind::SymbolicLink;
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return FileKind::Directory;
+    return FileKind::Regular;
+}
+
+}  // namespace
+
+SystemFile openToRead(const std::string& path)
+{
+    return openThroughWin32(path, GENERIC_READ, OPEN_EXISTING, 0, _O_RDONLY);
+}
+
+SystemFile openToWrite(const std::string& path, bool createNew)
+{
+    return openThroughWin32(path, GENERIC_WRITE, createNew ? CREATE_NEW : OPEN_ALWAYS, FILE_FLAG_OPEN_REPARSE_POINT,
+                            _O_WRONLY);
+}
+
+// A file that is not on a disk (a pipe, a console, a device) is of kind Other, whatever
+// its attributes say.
+bool factsOfOpenFile(SystemFile file, FileFacts& facts)
+{
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(file.descriptor));
+    if (GetFileType(handle) != FILE_TYPE_DISK) {
+        facts = {FileKind::Other, 1, 0, {}};
+        return true;
+    }
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!GetFileInformationByHandle(handle, &information)) {
+        setErrnoFromLastError();
+        return false;
+    }
+    facts.kind = kindOfAttributes(information.dwFileAttributes);
+    facts.links = information.nNumberOfLinks;
+    facts.length = static_cast<int64_t>((static_cast<uint64_t>(information.nFileSizeHigh) << 32) |
+                                        information.nFileSizeLow);
+    facts.identity = {information.dwVolumeSerialNumber,
+                      (static_cast<uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
+    return true;
+}
+
+bool factsOfName(const std::string& path, FileFacts& facts)
+{
+    facts = {};
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) {
+        const DWORD error = GetLastError();
+        setErrnoFromLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    }
+    facts.kind = kindOfAttributes(data.dwFileAttributes);
+    facts.links = 1;
+    facts.length = static_cast<int64_t>((static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
+    return true;
+}
+
+// DeleteFileA removes a file, or a symbolic link to a file as the link itself; it never
+// removes a directory.
+bool removeName(const std::string& path)
+{
+    if (DeleteFileA(path.c_str()))
+        return true;
+    setErrnoFromLastError();
+    return false;
 }
 
 int64_t readOnce(SystemFile file, char* buffer, int64_t count)
@@ -42,19 +139,15 @@ bool cutToZero(SystemFile file)
     return ::_chsize_s(file.descriptor, 0) == 0;
 }
 
-int64_t copyWithinSystem(SystemFile, SystemFile, int64_t)
+int64_t copyRangeOnce(SystemFile, SystemFile, int64_t)
 {
+    errno = ENOSYS;
     return -1;  // no such call for two open files: every copy goes through the buffer
 }
 
 bool seekTo(SystemFile file, int64_t position)
 {
     return ::_lseeki64(file.descriptor, position, SEEK_SET) == position;
-}
-
-int64_t seekToEnd(SystemFile file)
-{
-    return ::_lseeki64(file.descriptor, 0, SEEK_END);
 }
 
 bool closeFile(SystemFile& file)

@@ -24,6 +24,8 @@ bool absolutePath(const std::string& path, std::string& absolute)
     return true;
 }
 
+void ignoreFileSizeSignal() {}
+
 bool standardErrorIsTerminal()
 {
     return _isatty(_fileno(stderr)) != 0;

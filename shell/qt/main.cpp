@@ -1,3 +1,4 @@
+#include "common/platform.h"
 #include "shell/qt/backend.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 
 int main(int argc, char* argv[])
 {
+    ignoreFileSizeSignal();
     QApplication application(argc, argv);
     openMainWindow();
     const int exitCode = QApplication::exec();

@@ -103,7 +103,9 @@ TEST_F(ByteCopyTest, ADestinationInAMissingDirectoryIsReportedAndNotCreated)
     EXPECT_FALSE(fileExists(unreachable));
 }
 
-TEST_F(ByteCopyTest, AFullDeviceIsReported)
+// A full device is reached through the file-call double (fault_test.cpp); a device itself
+// is never opened for writing.
+TEST_F(ByteCopyTest, ADeviceIsNeverWritten)
 {
     if (!fileExists("/dev/full"))
         GTEST_SKIP() << "no /dev/full on this system";

@@ -30,16 +30,16 @@ TEST_F(SetCheckTest, NamesMissingPartsAndPartsOfTheWrongSize)
     writeFile(partName(base, 3), "8");
     SetReport report = checkPartSet(infoName(base));
     EXPECT_FALSE(report.whole());
-    EXPECT_EQ(report.missingParts, std::vector<int32_t>{1});
-    EXPECT_TRUE(report.wrongSizeParts.empty());
+    EXPECT_EQ(report.missingParts.first, std::vector<int32_t>{1});
+    EXPECT_EQ(report.wrongSizeParts.count, 0);
     EXPECT_EQ(report.totalSize, 5);
 
     makeReportSet();
     writeFile(partName(base, 2), "45678");
     writeFile(partName(base, 3), "123456");
     report = checkPartSet(infoName(base));
-    EXPECT_TRUE(report.missingParts.empty());
-    EXPECT_EQ(report.wrongSizeParts, (std::vector<int32_t>{2, 3}));
+    EXPECT_EQ(report.missingParts.count, 0);
+    EXPECT_EQ(report.wrongSizeParts.first, (std::vector<int32_t>{2, 3}));
 }
 
 TEST_F(SetCheckTest, PartsThatAddUpWrongMakeTheSetBroken)
@@ -47,9 +47,35 @@ TEST_F(SetCheckTest, PartsThatAddUpWrongMakeTheSetBroken)
     makeReportSet();
     writeFile(partName(base, 3), "8");
     const SetReport report = checkPartSet(infoName(base));
-    EXPECT_TRUE(report.missingParts.empty());
-    EXPECT_TRUE(report.wrongSizeParts.empty());
+    EXPECT_EQ(report.missingParts.count, 0);
+    EXPECT_EQ(report.wrongSizeParts.count, 0);
     EXPECT_FALSE(report.whole());
+}
+
+TEST_F(SetCheckTest, ListsTheFirstTwentyPartsOfAKindAndCountsTheRest)
+{
+    writeFile(infoName(base), flipHighBits(plainInfoRecord({45, ".txt", 450})));
+    for (int32_t n = 1; n <= 45; n += 2)
+        writeFile(partName(base, n), std::string(n < 30 ? 10 : 3, 'x'));
+    const SetReport report = checkPartSet(infoName(base));
+    EXPECT_EQ(report.missingParts.count, 22);
+    ASSERT_EQ(report.missingParts.first.size(), listedPartsLimit);
+    EXPECT_EQ(report.missingParts.first.front(), 2);
+    EXPECT_EQ(report.missingParts.first.back(), 40);
+    // Parts 31 to 43 of 3 bytes break the 10 bytes that most full parts share.
+    EXPECT_EQ(report.wrongSizeParts.first, (std::vector<int32_t>{31, 33, 35, 37, 39, 41, 43}));
+    EXPECT_EQ(report.wrongSizeParts.count, 7);
+}
+
+TEST_F(SetCheckTest, ARecordClaimingMoreThanAnySplitWritesIsInvalid)
+{
+    // 45 bytes that once claimed two thousand million parts.
+    writeFile(infoName(base), flipHighBits(std::string(infoSignature) + ".2000000000.txt.2000000000"));
+    EXPECT_EQ(checkPartSet(infoName(base)).recordCode, StatusInfoInvalid);
+    writeFile(infoName(base), flipHighBits(std::string(infoSignature) + ".1.txt.314572801"));
+    EXPECT_EQ(checkPartSet(infoName(base)).recordCode, StatusInfoInvalid);
+    writeFile(infoName(base), flipHighBits(std::string(infoSignature) + ".1.txt.314572800"));
+    EXPECT_EQ(checkPartSet(infoName(base)).recordCode, StatusOk);
 }
 
 TEST_F(SetCheckTest, ABadNameOrRecordIsReportedWithItsCode)

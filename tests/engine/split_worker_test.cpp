@@ -178,19 +178,3 @@ TEST_F(SplitWorkerTest, CountsTheBytesItMoves)
 
 }  // namespace
 
-namespace {
-
-TEST_F(SplitWorkerTest, APartOnAFullDeviceCountsAsNotCreated)
-{
-    if (!fileExists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full on this system";
-    const std::string input = dir.path("report.txt");
-    writeFile(input, "0123456789");
-    fs::create_symlink("/dev/full", dir.path("report_part2.qv"));
-
-    EXPECT_EQ(split(input, 4), StatusPartNotCreated);
-    EXPECT_EQ(readFile(dir.path("report_part1.qv")), "0123");
-    EXPECT_EQ(readFile(dir.path("report_part3.qv")), "89");
-}
-
-}  // namespace

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <sstream>
+
 #include <string>
 
 namespace {
@@ -20,14 +20,13 @@ void require(bool condition)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
-    std::istringstream info(std::string(reinterpret_cast<const char*>(data), size));
     InfoRecord record;
-    const StatusCode code = readInfoRecord(info, record);
+    const StatusCode code = parseInfoFileStart(std::string(reinterpret_cast<const char*>(data), size), record);
     require(code == StatusOk || code == StatusInfoInvalid);
     if (code != StatusOk)
         return 0;
 
-    require(record.partCount >= 1 && record.partCount <= record.fileSize);
+    require(record.partCount >= 1 && record.partCount <= record.fileSize && record.fileSize <= largestSplitFile);
     require(!record.extension.empty() && record.extension[0] == '.');
     require(record.extension.find_first_of("/\\:") == std::string::npos);
 

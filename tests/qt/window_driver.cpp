@@ -1,6 +1,7 @@
 #include "tests/qt/window_driver.h"
 
 #include "common/job_state.h"
+#include "faulty_file_calls.h"
 #include "shell/qt/backend.h"
 
 #include <QAbstractButton>
@@ -13,9 +14,6 @@
 #include <QMenuBar>
 #include <QTest>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -30,30 +28,6 @@ QMenu* popupNamed(QMainWindow* window, const QString& title)
             return action->menu();
     }
     return nullptr;
-}
-
-void passThrough(const std::string& path, const std::optional<std::string>& feed)
-{
-    if (feed) {
-        const int pipe = ::open(path.c_str(), O_WRONLY);
-        if (pipe < 0)
-            return;
-        for (std::size_t written = 0; written < feed->size();) {
-            const ssize_t piece = ::write(pipe, feed->data() + written, feed->size() - written);
-            if (piece <= 0)
-                break;
-            written += static_cast<std::size_t>(piece);
-        }
-        ::close(pipe);
-        return;
-    }
-    const int pipe = ::open(path.c_str(), O_RDONLY);
-    if (pipe < 0)
-        return;
-    char buffer[65536];
-    while (::read(pipe, buffer, sizeof buffer) > 0) {
-    }
-    ::close(pipe);
 }
 
 }  // namespace
@@ -224,21 +198,21 @@ void WindowTest::prepareSplit(const std::string& path, bool byCount, const QStri
 
 JobGate::JobGate(std::string path, std::optional<std::string> feed) : path_(std::move(path)), feed_(std::move(feed))
 {
-    if (::mkfifo(path_.c_str(), 0600) != 0)
-        ADD_FAILURE() << "cannot make the pipe " << path_;
+    holdOpensOf(path_);
 }
 
 void JobGate::release()
 {
-    if (!passage_.joinable())
-        passage_ = std::thread(passThrough, path_, feed_);
+    if (released_)
+        return;
+    released_ = true;
+    if (feed_)
+        writeFile(path_, *feed_);
+    releaseHeldOpens();
 }
 
 // A job that is still held is let through, so that no thread waits for ever.
 JobGate::~JobGate()
 {
-    if (!jobState.idle.load())
-        release();
-    if (passage_.joinable())
-        passage_.join();
+    release();
 }

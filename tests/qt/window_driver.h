@@ -98,9 +98,9 @@ protected:
     QMainWindow* window = nullptr;
 };
 
-// A named pipe where a job expects one of its files. The job blocks when it opens it and
-// so stays busy, for exactly as long as a test needs, until release() lets it through:
-// the split worker's part is drained from the pipe, or the merge worker is fed `feed`.
+// A file a job opens, held by the file-call double: the job waits in that open and so
+// stays busy, for exactly as long as a test needs, until release() lets it through, after
+// writing `feed` to the file when one is given (the merge worker's info file).
 class JobGate {
 public:
     explicit JobGate(std::string path, std::optional<std::string> feed = {});
@@ -113,5 +113,5 @@ public:
 private:
     std::string path_;
     std::optional<std::string> feed_;
-    std::thread passage_;
+    bool released_ = false;
 };

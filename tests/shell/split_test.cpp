@@ -1,6 +1,7 @@
 #include "tests/shell/shell_test_support.h"
 
 #include "common/job_state.h"
+#include "common/platform.h"
 #include "shell/shell.h"
 
 #include <cstdint>
@@ -89,6 +90,59 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"OneKilobyteOf1023Bytes", false, "1", 1023, partTooLargeText, Shown::StatusText},
         Refusal{"FourGibibyteParts", false, "4194304", limitSize, partTooLargeText, Shown::StatusText}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+
+// A file whose set could not be merged back: refused after the limits, in the status text.
+struct UnmergeableSet {
+    const char* name;
+    std::string fileName;
+    const char* valueText;
+    uint64_t fileSize;
+    const char* message;
+};
+
+class UnmergeableSetTest : public ShellTest, public ::testing::WithParamInterface<UnmergeableSet> {
+protected:
+    // A name whose own path has `length` characters, in directories of the test's own.
+    std::filesystem::path pathOfLength(std::size_t length, const std::string& extension)
+    {
+        std::filesystem::path folder = directory / std::string(100, 'd');
+        std::filesystem::create_directories(folder);
+        const std::size_t used = folder.string().size() + 1 + extension.size();
+        return folder / (std::string(length - used, 'n') + extension);
+    }
+};
+
+TEST_P(UnmergeableSetTest, IsRefusedAfterTheLimits)
+{
+    const UnmergeableSet& set = GetParam();
+    const bool highByte = set.fileName.find('\x8A') != std::string::npos;
+    if (highByte && pathSeparator == '\\')
+        GTEST_SKIP() << "std::filesystem takes narrow names as UTF-8 here, the program as ANSI";
+    const auto chosen = set.fileName.empty() ? pathOfLength(254, ".txt") : directory / set.fileName;
+    std::filesystem::copy_file(makeFile("source.bin", set.fileSize), chosen);
+    chooseFile(chosen);
+    showSplitPanelWith(set.valueText, true);
+
+    onCommand(IDC_START_SPLIT);
+
+    Log expected = readsOfTheChoice;
+    expected.push_back(std::string("setControlText 111 ") + set.message);
+    EXPECT_EQ(fakeLog(), expected);
+    EXPECT_TRUE(fakeThreadStarts().empty());
+    EXPECT_EQ(std::string(jobState.selectedPath), chosen.string());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Split, UnmergeableSetTest,
+    ::testing::Values(
+        // The transform turns 0x8A into a line end (UTF-8 "\xD1\x8A" is a Cyrillic letter).
+        UnmergeableSet{"ExtensionWithALineEndByte", "notes.\x8A", "2", 10, extensionNotRecordableText},
+        UnmergeableSet{"ExtensionWithDel", "notes.t\x7F", "2", 10, extensionNotRecordableText},
+        // The limits come first.
+        UnmergeableSet{"LimitsComeFirst", "notes.t\x7F", "11", 10, tooManyPartsText},
+        // A path of 254 characters: its parts' names have more than 259.
+        UnmergeableSet{"NamesOverTheLongestPath", "", "2", 10, partNamesTooLongText}),
+    [](const ::testing::TestParamInfo<UnmergeableSet>& info) { return std::string(info.param.name); });
 
 // A Start Splitting that passes every check: the real worker splits a real file.
 struct AcceptedSplit {

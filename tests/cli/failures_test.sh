@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# A failed job names every file it could not use, with the reason, then the outcome.
+# Usage: failures_test.sh PATH_TO_CLI PATH_TO_CLI_WITH_FILE_FAULTS
+# The second program is the same command line linked with the file-call double
+# (tests/support/faulty_file_calls.h), configured through QV_FILE_FAULT, for faults the
+# file system cannot make on demand, such as a full device.
+set -u
+cli=$(realpath "$1")
+faulty=$(realpath "$2")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+passed=0
+failed=0
+p="quorvanteline-cli: "
+notCreated="One or more output files could not be created. The operation might not be fully successful."
+partMissing="One or more input files couldn't be found. The operation might not be fully successful."
+infoMissing="Part0.qvo file, which contains the information, could not be found. operation failed."
+notWritten="The merged file could not be written; operation unsuccessful."
+
+# A fresh directory holding report.txt, 6000 bytes, and, with "set", its set of 3 parts.
+fresh() {
+    rm -rf "$work/d" && mkdir "$work/d" && cd "$work/d" || exit 1
+    head -c 6000 /dev/zero | tr '\0' 'x' >report.txt
+    if [ "${1:-}" = set ]; then "$cli" split report.txt --parts 3 >/dev/null || exit 1; fi
+}
+
+# check NAME STATUS EXPECTED_STDERR: compares the last run's exit status and whole stderr.
+check() {
+    local name=$1 status=$2 expected=$3
+    if [ "$got" -eq "$status" ] && [ "$(cat "$work/err")" = "$(printf '%s' "$expected")" ]; then
+        passed=$((passed + 1))
+    else
+        echo "FAIL: $name: exit $got (expected $status); stderr:"
+        cat "$work/err"
+        echo "--- expected:"
+        printf '%s\n' "$expected"
+        failed=$((failed + 1))
+    fi
+}
+
+# run PROGRAM ARGS...: runs in the current directory with stdin closed.
+run() {
+    "$@" >/dev/null 2>"$work/err" </dev/null
+    got=$?
+}
+
+d="$work/d"
+
+fresh
+QV_FILE_FAULT=openToWrite:2:13 run "$faulty" split report.txt --parts 3
+check "unwritable part" 2 "$p$d/report_part2.qv: Permission denied
+${p}report.txt: $notCreated"
+
+fresh
+QV_FILE_FAULT=write:2:28 run "$faulty" split report.txt --parts 3
+check "full device" 2 "$p$d/report_part2.qv: No space left on device
+${p}report.txt: $notCreated"
+
+fresh set
+QV_FILE_FAULT=write:1:28 run "$faulty" merge report_part1.qv
+check "full device in a merge" 10 "$p$d/report_merged.txt: No space left on device
+${p}report_part1.qv: $notWritten"
+
+fresh
+ln -s report.txt report_part2.qv
+run "$cli" split report.txt --parts 3
+check "a link at a part name" 2 "$p$d/report_part2.qv: is a symbolic link; not written through
+${p}report.txt: $notCreated"
+
+fresh
+ln report.txt report_part0.qvo
+run "$cli" split report.txt --parts 3
+check "a hard link to the input at the info name" 3 "$p$d/report_part0.qvo: is the file being split; not written over
+${p}report.txt: Part0.qvo file, which contains the information, could not be created. Please Try again."
+
+fresh
+mkdir folder.txt
+run "$cli" split folder.txt --parts 2
+check "directory as input" 20 "${p}folder.txt: Is a directory
+${p}folder.txt: Input File cannot be opened"
+
+fresh
+mkfifo pipe.txt
+run "$cli" split pipe.txt --parts 2
+check "FIFO as input" 20 "${p}pipe.txt: is not a regular file
+${p}pipe.txt: Input File cannot be opened"
+
+fresh set
+rm report_part2.qv
+run "$cli" merge report_part1.qv
+check "missing part in a merge" 7 "$p$d/report_part2.qv: No such file or directory
+${p}report_part1.qv: part 2 is missing
+${p}report_part1.qv: $partMissing"
+
+fresh set
+rm report_part1.qv report_part3.qv
+run "$cli" merge report_part0.qvo
+check "two missing parts" 7 "$p$d/report_part1.qv: No such file or directory
+${p}report_part0.qvo: 1 more file could not be used
+${p}report_part0.qvo: part 1 is missing
+${p}report_part0.qvo: part 3 is missing
+${p}report_part0.qvo: $partMissing"
+
+fresh set
+rm report_part0.qvo
+run "$cli" merge report_part1.qv
+check "info file missing" 4 "$p$d/report_part0.qvo: No such file or directory
+${p}report_part1.qv: $infoMissing"
+
+fresh set
+mkdir report_merged.txt
+run "$cli" merge report_part1.qv
+check "a directory at the merged name" 10 "$p$d/report_merged.txt: Is a directory
+${p}report_part1.qv: $notWritten"
+
+# Under a file-size limit of 1 KiB, with SIGXFSZ at its default, writes fail and the
+# program says so instead of being killed.
+fresh
+(trap - XFSZ; ulimit -f 1; run "$cli" split report.txt --parts 3; exit "$got")
+got=$?
+check "file-size limit in a split" 2 "$p$d/report_part1.qv: File too large
+${p}report.txt: 2 more files could not be used
+${p}report.txt: $notCreated"
+
+fresh set
+(trap - XFSZ; ulimit -f 1; run "$cli" merge report_part1.qv; exit "$got")
+got=$?
+check "file-size limit in a merge" 10 "$p$d/report_merged.txt: File too large
+${p}report_part1.qv: $notWritten"
+
+echo "failures_test: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]

@@ -1,0 +1,187 @@
+// The workers and the copy under faults the file system cannot make on demand, through
+// the file-call double linked in place of the system's calls.
+
+#include "common/job_state.h"
+#include "engine/byte_copy.h"
+#include "engine/part_set.h"
+#include "faulty_file_calls.h"
+#include "worker_fixture.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+constexpr int32_t chunk = copyChunkSize;
+
+class FaultTest : public WorkerTest {
+protected:
+    void SetUp() override
+    {
+        WorkerTest::SetUp();
+        resetFaults();
+    }
+    void TearDown() override { resetFaults(); }
+
+    // Writes `size` pattern bytes to "data.bin" and returns them.
+    std::string makeInput(std::size_t size)
+    {
+        content = patternBytes(size, 7);
+        writeFile(input, content);
+        return content;
+    }
+    // Splits the input into parts of `partSize` with no fault, for a merge to start from.
+    void makeSet(uint32_t partSize)
+    {
+        ASSERT_EQ(split(input, partSize), StatusOk);
+        resetFaults();
+    }
+    std::string joinedParts(int32_t count)
+    {
+        std::string joined;
+        for (int32_t n = 1; n <= count; ++n)
+            joined += readFile(partName(base, n));
+        return joined;
+    }
+    void expectFailedFile(const std::string& path, int32_t reason, int32_t error)
+    {
+        EXPECT_STREQ(jobState.failedPath, path.c_str());
+        EXPECT_EQ(jobState.failedReason.load(), reason);
+        EXPECT_EQ(jobState.failedError.load(), error) << std::strerror(jobState.failedError.load());
+    }
+
+    std::string input = dir.path("data.bin");
+    std::string base = dir.path("data");
+    std::string merged = dir.path("data_merged.bin");
+    std::string content;
+};
+
+// Interruptions, short transfers and a system copy that gives up: the copies still come
+// out whole, on both the system's copy and the buffer.
+struct SurvivableCase {
+    const char* why;
+    FileCall call;
+    int error;
+    int times;
+    int64_t transferLimit;
+    int64_t systemCopyBytes;  // -1: the system copy is not limited
+};
+
+class SurvivableFaultTest : public FaultTest, public ::testing::WithParamInterface<SurvivableCase> {};
+
+TEST_P(SurvivableFaultTest, SplitAndMergeComeOutWhole)
+{
+    const SurvivableCase& fault = GetParam();
+    makeInput(static_cast<std::size_t>(chunk) * 5 + chunk / 2);
+    const auto arm = [&] {
+        armFault(fault.call, 1, fault.error, fault.times);
+        limitTransfers(fault.transferLimit);
+        if (fault.systemCopyBytes >= 0)
+            failSystemCopyAfter(fault.systemCopyBytes, EIO);
+    };
+    arm();
+    ASSERT_EQ(split(input, static_cast<uint32_t>(chunk) * 5 / 2), StatusOk) << fault.why;
+    EXPECT_EQ(joinedParts(3), content);
+    arm();
+    ASSERT_EQ(merge(infoName(base)), StatusOk) << fault.why;
+    EXPECT_EQ(readFile(merged), content);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, SurvivableFaultTest,
+    ::testing::Values(SurvivableCase{"reads interrupted", FileCall::Read, EINTR, 3, 0, 0},
+                      SurvivableCase{"writes interrupted", FileCall::Write, EINTR, 3, 0, 0},
+                      SurvivableCase{"system copy interrupted", FileCall::CopyRange, EINTR, 3, 0, -1},
+                      SurvivableCase{"short reads and writes", FileCall::Read, 0, 0, 1000, 0},
+                      SurvivableCase{"system copy fails part-way", FileCall::Read, 0, 0, 0, chunk + 17},
+                      SurvivableCase{"no system copy at all", FileCall::CopyRange, ENOSYS, 1000, 0, -1}));
+
+TEST_F(FaultTest, TheBufferMovesTwoAndAHalfChunksInThreePieces)
+{
+    makeInput(static_cast<std::size_t>(chunk) * 5 / 2);
+    armFault(FileCall::CopyRange, 1, ENOSYS, 1000);
+    ASSERT_EQ(split(input, static_cast<uint32_t>(content.size())), StatusOk);
+    EXPECT_EQ(readFile(partName(base, 1)), content);
+    EXPECT_EQ(callsMade(FileCall::Read), 3);
+    EXPECT_EQ(callsMade(FileCall::Write), 3 + 1);  // and the info file
+}
+
+TEST_F(FaultTest, AReadThatFailsHalfWayLeavesThatPartShort)
+{
+    makeInput(static_cast<std::size_t>(chunk) * 5);
+    armFault(FileCall::CopyRange, 1, ENOSYS, 1000);
+    armFault(FileCall::Read, 2, EIO);
+    EXPECT_EQ(split(input, static_cast<uint32_t>(chunk) * 5 / 2), StatusPartNotCreated);
+    EXPECT_EQ(readFile(partName(base, 1)).size(), static_cast<std::size_t>(chunk));
+    EXPECT_EQ(readFile(partName(base, 2)), content.substr(static_cast<std::size_t>(chunk) * 5 / 2));
+    expectFailedFile(input, FailureSystem, EIO);
+    InfoRecord record;
+    EXPECT_EQ(readInfoFile(base, record), StatusOk);
+}
+
+TEST_F(FaultTest, AFullDeviceFailsThePartAndTheSplitGoesOn)
+{
+    makeInput(10);
+    armFault(FileCall::Write, 2, ENOSPC);
+    EXPECT_EQ(split(input, 4), StatusPartNotCreated);
+    EXPECT_EQ(readFile(partName(base, 1)), content.substr(0, 4));
+    EXPECT_EQ(readFile(partName(base, 3)), content.substr(8));
+    expectFailedFile(partName(base, 2), FailureSystem, ENOSPC);
+    EXPECT_EQ(jobState.failedFiles.load(), 1u);
+}
+
+TEST_F(FaultTest, AFullDeviceEndsTheMergeWithMergedNotWritten)
+{
+    makeInput(10);
+    makeSet(4);
+    armFault(FileCall::Write, 2, ENOSPC);
+    EXPECT_EQ(merge(partName(base, 1)), StatusMergedNotWritten);
+    expectFailedFile(merged, FailureSystem, ENOSPC);
+}
+
+TEST_F(FaultTest, ACloseThatFailsAfterACompleteCopyFailsThePart)
+{
+    makeInput(10);
+    armFault(FileCall::Close, 1, EIO);  // the first close is part 1's
+    EXPECT_EQ(split(input, 4), StatusPartNotCreated);
+    expectFailedFile(partName(base, 1), FailureSystem, EIO);
+}
+
+TEST_F(FaultTest, ACloseOfTheMergedFileThatFailsEndsTheMergeWithMergedNotWritten)
+{
+    makeInput(10);
+    makeSet(4);
+    // Closes in a merge: the info file, parts 1 to 3, then the merged file.
+    armFault(FileCall::Close, 5, EIO);
+    EXPECT_EQ(merge(partName(base, 1)), StatusMergedNotWritten);
+    expectFailedFile(merged, FailureSystem, EIO);
+}
+
+TEST_F(FaultTest, AnInfoFileThatCannotBeWrittenGivesInfoNotCreated)
+{
+    makeInput(10);
+    armFault(FileCall::Write, 4, EFBIG);  // three parts, then the info file
+    EXPECT_EQ(split(input, 4), StatusInfoNotCreated);
+    expectFailedFile(infoName(base), FailureSystem, EFBIG);
+}
+
+TEST_F(FaultTest, AnInputThatCannotBeMeasuredWritesNothing)
+{
+    makeInput(10);
+    armFault(FileCall::FactsOfOpenFile, 1, EIO);
+    EXPECT_EQ(split(input, 4), StatusInputMissing);
+    EXPECT_FALSE(fileExists(partName(base, 1)));
+    expectFailedFile(input, FailureSystem, EIO);
+}
+
+TEST_F(FaultTest, APartThatCannotBeOpenedIsCountedAndNamed)
+{
+    makeInput(10);
+    makeSet(4);
+    armFault(FileCall::OpenToRead, 3, EACCES, 2);  // the info file, part 1, then parts 2 and 3
+    EXPECT_EQ(merge(partName(base, 1)), StatusPartMissing);
+    expectFailedFile(partName(base, 2), FailureSystem, EACCES);
+    EXPECT_EQ(jobState.failedFiles.load(), 2u);
+}
+
+}  // namespace
