@@ -8,6 +8,9 @@
 // The character that separates directories in a path: '\\' on Windows, '/' elsewhere.
 extern const char pathSeparator;
 
+// How a text file ends its lines here: CR LF on Windows, LF elsewhere.
+extern const char textLineEnd[];
+
 // What to ask for free space when writing files next to `path`. On Windows the drive
 // root: the characters before the first backslash, then a backslash. Elsewhere the
 // directory that holds `path`.

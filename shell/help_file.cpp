@@ -1,9 +1,9 @@
+#include "common/file_io.h"
 #include "common/job_state.h"
 #include "common/platform.h"
 #include "shell/help_text.h"
 #include "shell/shell.h"
 
-#include <fstream>
 #include <string>
 
 namespace {
@@ -19,16 +19,32 @@ std::string programFolder()
     return path.substr(0, path.rfind(pathSeparator) + 1);
 }
 
+// The guide as a text file of this platform stores it, with its own line ends.
+std::string guideBytes()
+{
+    std::string bytes;
+    for (const char* character = helpText; *character != '\0'; ++character) {
+        if (*character == '\n')
+            bytes += textLineEnd;
+        else
+            bytes += *character;
+    }
+    return bytes;
+}
+
 // Writes the guide into `folder` (empty or ending with a separator) and asks the desktop to
-// open it. False only when the file cannot be opened for writing; nothing is opened then.
+// open it. False only when the file cannot be opened for writing: a link, a special file
+// or a file with other names at the guide's name counts as such, and is left untouched.
+// A failed write or close is not examined; the guide is opened all the same.
 bool writeAndOpenGuide(const std::string& folder)
 {
     const std::string helpPath = folder + helpFileName;
-    std::ofstream help(helpPath, std::ios::out | std::ios::trunc);
-    if (!help.good())
+    SystemFile help = openForWriting(helpPath, WriteMode::Replace);
+    if (!help.isOpen())
         return false;
-    help << helpText;
-    help.close();
+    const std::string bytes = guideBytes();
+    writeFully(help, bytes.data(), static_cast<int64_t>(bytes.size()));
+    closeFile(help);
     openWithDesktop(helpPath.c_str());
     return true;
 }

@@ -10,6 +10,7 @@
 #include <cstring>
 
 const char pathSeparator = '/';
+const char textLineEnd[] = "\n";
 
 std::string volumeRootOf(const std::string& path)
 {

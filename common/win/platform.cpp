@@ -8,6 +8,7 @@
 #include <cstring>
 
 const char pathSeparator = '\\';
+const char textLineEnd[] = "\r\n";
 
 std::string volumeRootOf(const std::string& path)
 {

@@ -166,6 +166,26 @@ TEST_P(GuidePlaceTest, WritesTheGuideWhereItCanAndOpensItFromThere)
     EXPECT_FALSE(std::filesystem::is_regular_file(helpFilePath(other)));
 }
 
+TEST_F(ShellTest, HowToUseNeverWritesThroughALinkAtTheGuidesName)
+{
+    if (pathSeparator == '\\')
+        GTEST_SKIP() << "symbolic links need privileges on Windows";
+    const auto elsewhere = directory / "elsewhere.txt";
+    {
+        std::ofstream kept(elsewhere, std::ios::out | std::ios::binary);
+        kept << "the user's own words";
+    }
+    std::filesystem::create_symlink(elsewhere, helpFilePath(programDirectory));
+
+    onCommand(IDM_HOWTO);
+
+    EXPECT_EQ(fakeLog(), (Log{"executablePath", "fallbackHelpFolder",
+                              std::string("showMessage ") + sorryCaption + " Information " + helpNotLoadedText}));
+    EXPECT_EQ(std::filesystem::file_size(elsewhere), 20u);
+    EXPECT_TRUE(std::filesystem::is_symlink(helpFilePath(programDirectory)));
+    EXPECT_TRUE(openedWithDesktop().empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     HowToUse, GuidePlaceTest,
     ::testing::Values(
