@@ -22,6 +22,9 @@ bash "$root/scripts/install-deps.sh"
 build_and_test() {
     local dir=$1
     shift
+    # A fresh cache each time: CMake drops every -D given here when an old cache names
+    # another compiler, and the stage would then quietly build less than it says.
+    rm -f "$out/$dir/CMakeCache.txt"
     cmake -S "$root" -B "$out/$dir" -G Ninja "$@"
     cmake --build "$out/$dir" -j "$jobs"
     ctest --test-dir "$out/$dir" --output-on-failure -j "$jobs"
