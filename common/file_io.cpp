@@ -52,6 +52,16 @@ SystemFile refuseUnlessRegular(SystemFile& file, const FileFacts& facts)
     return file;
 }
 
+// Learns the facts of a file just opened and keeps it only when it is a regular file.
+SystemFile keepIfRegular(SystemFile& file, FileFacts& facts)
+{
+    if (!factsOfOpenFile(file, facts)) {
+        const int32_t error = lastSystemError();
+        return refuse(file, FailureSystem, error);
+    }
+    return refuseUnlessRegular(file, facts);
+}
+
 // Puts an opened file in the state the mode asks for: emptied, or standing at its end.
 bool prepareForMode(SystemFile file, WriteMode mode)
 {
@@ -68,11 +78,7 @@ SystemFile openForReading(const std::string& path)
     if (!file.isOpen())
         return failedOpen(FailureSystem, lastSystemError());
     FileFacts facts;
-    if (!factsOfOpenFile(file, facts)) {
-        const int32_t error = lastSystemError();
-        return refuse(file, FailureSystem, error);
-    }
-    return refuseUnlessRegular(file, facts);
+    return keepIfRegular(file, facts);
 }
 
 SystemFile openForWriting(const std::string& path, WriteMode mode, const FileIdentity* notThis)
@@ -81,11 +87,7 @@ SystemFile openForWriting(const std::string& path, WriteMode mode, const FileIde
     if (!file.isOpen())
         return whyNotWritable(path, lastSystemError());
     FileFacts facts;
-    if (!factsOfOpenFile(file, facts)) {
-        const int32_t error = lastSystemError();
-        return refuse(file, FailureSystem, error);
-    }
-    file = refuseUnlessRegular(file, facts);
+    file = keepIfRegular(file, facts);
     if (!file.isOpen())
         return file;
     if (notThis != nullptr && facts.identity == *notThis)
