@@ -172,13 +172,18 @@ StatusCode parseInfoFileStart(const std::string& bytes, InfoRecord& record)
 StatusCode readInfoFile(const std::string& baseName, InfoRecord& record, FileProblem* problem)
 {
     SystemFile info = openForReading(infoName(baseName));
+    if (!info.isOpen()) {
+        if (problem != nullptr)
+            *problem = info.problem;
+        return StatusInfoMissing;
+    }
     std::string bytes(static_cast<std::size_t>(std::min<int64_t>(info.length, infoReadLimit)), '\0');
-    const int64_t got = info.isOpen() ? readFully(info, bytes.data(), static_cast<int64_t>(bytes.size())) : -1;
-    const FileProblem found = info.isOpen() ? FileProblem{FailureSystem, lastSystemError()} : info.problem;
+    const int64_t got = readFully(info, bytes.data(), static_cast<int64_t>(bytes.size()));
+    const int32_t readError = lastSystemError();
     closeFile(info);
     if (got < 0) {
         if (problem != nullptr)
-            *problem = found;
+            *problem = {FailureSystem, readError};
         return StatusInfoMissing;
     }
     bytes.resize(static_cast<std::size_t>(got));
