@@ -3,8 +3,9 @@
 
 // The single system calls behind file_io.h, one implementation per platform
 // (unix/file_io.cpp, win/file_io.cpp). The portable file_io.cpp builds the rules on them.
-// These, with seekTo and closeFile of file_io.h, are every file call the program makes, so a test can link its own versions ahead of them and make any of them
-// fail (tests/support/faulty_file_calls.cpp).
+// These, with seekTo and closeFile of file_io.h, are every file call the program makes,
+// so a test can link its own versions ahead of them and make any of them fail
+// (tests/support/faulty_file_calls.cpp).
 
 enum class FileKind { Missing, Regular, Directory, SymbolicLink, Other };
 

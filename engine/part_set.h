@@ -80,6 +80,6 @@ StatusCode parseInfoFileStart(const std::string& bytes, InfoRecord& record);
 constexpr int32_t infoReadLimit = 64 * 1024 + 1;
 
 // Reads and validates the info file of `baseName`: StatusInfoMissing when it cannot be
-// opened or read (with the reason in `problem` when one is given), StatusInfoInvalid when its record is not
-// valid, StatusOk with `record` filled.
+// opened or read (with the reason in `problem` when one is given), StatusInfoInvalid when
+// its record is not valid, StatusOk with `record` filled.
 StatusCode readInfoFile(const std::string& baseName, InfoRecord& record, FileProblem* problem = nullptr);
