@@ -48,17 +48,17 @@ run() {
 d="$work/d"
 
 fresh
-QV_FILE_FAULT=openToWrite:2:13 run "$faulty" split report.txt --parts 3
+QV_FILE_FAULT=openToWrite:report_part2.qv:EACCES run "$faulty" split report.txt --parts 3
 check "unwritable part" 2 "$p$d/report_part2.qv: Permission denied
 ${p}report.txt: $notCreated"
 
 fresh
-QV_FILE_FAULT=write:2:28 run "$faulty" split report.txt --parts 3
+QV_FILE_FAULT=writeOnce:report_part2.qv:ENOSPC run "$faulty" split report.txt --parts 3
 check "full device" 2 "$p$d/report_part2.qv: No space left on device
 ${p}report.txt: $notCreated"
 
 fresh set
-QV_FILE_FAULT=write:1:28 run "$faulty" merge report_part1.qv
+QV_FILE_FAULT=writeOnce:report_merged.txt:ENOSPC run "$faulty" merge report_part1.qv
 check "full device in a merge" 10 "$p$d/report_merged.txt: No space left on device
 ${p}report_part1.qv: $notWritten"
 
