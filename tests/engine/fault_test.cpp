@@ -202,4 +202,75 @@ TEST_F(FaultTest, APartThatCannotBeOpenedIsCountedAndNamed)
     EXPECT_EQ(jobState.failedFiles.load(), 2u);
 }
 
+TEST_F(FaultTest, ACloseOfTheInfoFileThatFailsGivesInfoNotCreated)
+{
+    makeInput(10);
+    failClosesOf(infoName(base), EIO);
+    EXPECT_EQ(split(input, 4), StatusInfoNotCreated);
+    expectFailedFile(infoName(base), FailureSystem, EIO);
+}
+
+TEST_F(FaultTest, AnEarlierLongerPartThatCannotBeCutIsNotWrittenInto)
+{
+    makeInput(10);
+    const std::string earlier = patternBytes(100, 3);
+    writeFile(partName(base, 2), earlier);
+    failCallsOn("cutToZero", partName(base, 2), EROFS);
+    EXPECT_EQ(split(input, 4), StatusPartNotCreated);
+    expectFailedFile(partName(base, 2), FailureSystem, EROFS);
+    EXPECT_EQ(readFile(partName(base, 2)), earlier);
+    EXPECT_EQ(readFile(partName(base, 3)), content.substr(8));
+}
+
+TEST_F(FaultTest, AnEarlierMergedFileThatCannotBeRemovedIsNeitherWrittenNorAppendedTo)
+{
+    makeInput(10);
+    makeSet(4);
+    writeFile(merged, "earlier");
+    failCallsOn("removeName", merged, EACCES);
+    EXPECT_EQ(merge(partName(base, 1)), StatusMergedNotWritten);
+    expectFailedFile(merged, FailureSystem, EEXIST);
+    EXPECT_EQ(readFile(merged), "earlier");
+}
+
+// A write that moves nothing says nothing of its own; the reason given is an input/output
+// error, never one left behind by an earlier call (the merge looks for an earlier merged
+// file first, which leaves "No such file or directory").
+TEST_F(FaultTest, AWriteThatMovesNothingFailsThePartAsAnInputOutputError)
+{
+    makeInput(10);
+    callsMoveNothing("writeOnce", partName(base, 2));
+    EXPECT_EQ(split(input, 4), StatusPartNotCreated);
+    expectFailedFile(partName(base, 2), FailureSystem, EIO);
+    EXPECT_EQ(readFile(partName(base, 3)), content.substr(8));
+}
+
+TEST_F(FaultTest, AWriteThatMovesNothingFailsTheMergedFileAsAnInputOutputError)
+{
+    makeInput(10);
+    makeSet(4);
+    callsMoveNothing("writeOnce", merged);
+    EXPECT_EQ(merge(partName(base, 1)), StatusMergedNotWritten);
+    expectFailedFile(merged, FailureSystem, EIO);
+}
+
+TEST_F(FaultTest, ASystemCopyThatMovesNothingLeavesTheCopyToTheBuffer)
+{
+    makeInput(static_cast<std::size_t>(chunk) * 5 / 2);
+    callsMoveNothing("copyRangeOnce", input);
+    ASSERT_EQ(split(input, static_cast<uint32_t>(content.size())), StatusOk);
+    EXPECT_EQ(readFile(partName(base, 1)), content);
+    EXPECT_GT(callsMade("readOnce"), 0);
+}
+
+TEST_F(FaultTest, AnInfoFileThatCannotBeReadIsMissingWithTheSystemsReason)
+{
+    makeInput(10);
+    makeSet(4);
+    failReadsOf(infoName(base), EIO);
+    EXPECT_EQ(merge(partName(base, 1)), StatusInfoMissing);
+    expectFailedFile(infoName(base), FailureSystem, EIO);
+    EXPECT_FALSE(fileExists(merged));
+}
+
 }  // namespace

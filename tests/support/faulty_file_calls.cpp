@@ -37,7 +37,7 @@ struct Verdict {
 
 std::mutex stateMutex;
 std::list<Fault> faults;  // a list, so that a fault a call holds stays where it is
-std::set<std::string> namesThatTakeNothing;
+std::set<std::pair<std::string, std::string>> callsThatMoveNothing;  // {call, name}
 std::map<std::string, int> callCounts;
 int failedCallCount = 0;
 std::map<int, std::string> openPaths;  // descriptor -> the path it was opened by
@@ -145,7 +145,7 @@ Verdict judge(const char* call, const std::vector<std::string>& paths)
             ++failedCallCount;
             return {true, fault.error, false, nullptr};
         }
-        verdict.movesNothing = verdict.movesNothing || namesThatTakeNothing.count(name) > 0;
+        verdict.movesNothing = verdict.movesNothing || callsThatMoveNothing.count({call, name}) > 0;
     }
     return verdict;
 }
@@ -347,10 +347,12 @@ void failSystemCopiesOf(const std::string& path, int error, int times)
     failCallsOn("copyRangeOnce", path, error, times);
 }
 
-void movesNothingInto(const std::string& path)
+void callsMoveNothing(const std::string& call, const std::string& path)
 {
+    if (call != writeOnce.name && call != copyRangeOnce.name)
+        refuseSetting(call + " moves no bytes that could be withheld");
     const std::lock_guard<std::mutex> lock(stateMutex);
-    namesThatTakeNothing.insert(nameOf(path));
+    callsThatMoveNothing.insert({call, nameOf(path)});
 }
 
 void limitTransfers(int64_t bytes)
@@ -401,7 +403,7 @@ void resetFaults()
 {
     const std::lock_guard<std::mutex> lock(stateMutex);
     faults.clear();
-    namesThatTakeNothing.clear();
+    callsThatMoveNothing.clear();
     callCounts.clear();
     failedCallCount = 0;
     transferLimit = 0;

@@ -35,9 +35,9 @@ void failClosesOf(const std::string& path, int error);
 // The system's own copy fails when it concerns the file, as source or destination.
 void failSystemCopiesOf(const std::string& path, int error, int times = everyCall);
 
-// From now on, every write to the file named like `path`, and every system copy into it,
-// moves 0 bytes and reports no error of its own.
-void movesNothingInto(const std::string& path);
+// From now on, every call named `call` ("writeOnce" or "copyRangeOnce") that concerns the
+// file named like `path` moves 0 bytes and reports no error of its own.
+void callsMoveNothing(const std::string& call, const std::string& path);
 
 // Every read and write moves at most `bytes` bytes (0: no limit), as a pipe or a signal
 // can make them do.
