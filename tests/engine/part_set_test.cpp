@@ -231,7 +231,8 @@ class InfoAtTheBoundTest : public InfoFileTest, public ::testing::WithParamInter
 TEST_P(InfoAtTheBoundTest, IsJudgedByItsLength)
 {
     const InfoAtTheBound& bound = GetParam();
-    const std::string record = sig + ".3.txt.10";
+    // Cut short by one byte, this record would still be valid, with a size of 1.
+    const std::string record = sig + ".1.txt.10";
     const std::string line = std::string(static_cast<std::size_t>(bound.lineLength) - record.size(), 'x') + record;
     writeFile(infoName(base), flipHighBits(line) + (bound.lineEnd ? "\n" : ""));
     InfoRecord read;
