@@ -1,4 +1,5 @@
 #include "common/system_file_calls.h"
+#include "common/win/win32_errors.h"
 
 #include <windows.h>
 #include <fcntl.h>
@@ -15,24 +16,11 @@ unsigned int callSize(int64_t count)
     return static_cast<unsigned int>(count > INT_MAX ? INT_MAX : count);
 }
 
-// The C runtime's error number for the last failed Win32 call, so that every failure of
-// these wrappers is read the same way.
+// Leaves the last failed Win32 call's error in errno, as the program carries it
+// (win32_errors.h), so that every failure of these calls is read the same way.
 void setErrnoFromLastError()
 {
-    switch (GetLastError()) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_NAME: errno = ENOENT; break;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION: errno = EACCES; break;
-    case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS: errno = EEXIST; break;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL: errno = ENOSPC; break;
-    case ERROR_FILENAME_EXCED_RANGE: errno = ENAMETOOLONG; break;
-    default: errno = EIO; break;
-    }
+    errno = errorNumberOfWin32Error(GetLastError());
 }
 
 // Opens with CreateFileA and hands the handle to the C runtime. A reparse point (a
