@@ -2,7 +2,9 @@
 // meaning read as that number, every other keeps its own number and the system's words.
 
 #include "common/platform.h"
+#include "common/system_file_calls.h"
 #include "common/win/win32_errors.h"
+#include "support/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +63,29 @@ TEST(Win32ErrorText, IsTheErrorsNumberWhenTheSystemHasNoWords)
 {
     EXPECT_EQ(win32ErrorText(0x2000BEEF), "Windows error 536919791");
     EXPECT_EQ(systemErrorText(-0x2000BEEF), "Windows error 536919791");
+}
+
+// The Win32 calls behind the rows leave the error of their failure, as the program carries
+// it, for lastSystemError.
+TEST(Win32FileCalls, LeaveTheErrorOfTheirFailure)
+{
+    TempDir dir;
+    const std::string missing = dir.path("missing.bin");
+    const std::string taken = dir.path("taken.bin");
+    writeFile(taken, "x");
+
+    errno = 0;
+    EXPECT_FALSE(removeName(missing));
+    EXPECT_EQ(lastSystemError(), ENOENT);
+    errno = 0;
+    EXPECT_FALSE(openToRead(missing).isOpen());
+    EXPECT_EQ(lastSystemError(), ENOENT);
+    errno = 0;
+    EXPECT_FALSE(openToWrite(taken, true).isOpen());
+    EXPECT_EQ(lastSystemError(), EEXIST);
+    errno = 0;
+    EXPECT_FALSE(openToWrite(dir.path("no-such-dir") + "\\new.bin", false).isOpen());
+    EXPECT_EQ(lastSystemError(), ENOENT);
 }
 
 }  // namespace
