@@ -135,11 +135,29 @@ bool writeFully(SystemFile file, const char* bytes, int64_t count)
         const int64_t put = writeOnce(file, bytes + total, count - total);
         if (put < 0 && lastSystemError() == EINTR)
             continue;
+        // A write that moves nothing reports no error of its own; without one of ours the
+        // reason left by some earlier call would stand.
+        if (put == 0)
+            errno = EIO;
         if (put <= 0)
             return false;
         total += put;
     }
     return true;
+}
+
+bool seekTo(SystemFile file, int64_t position)
+{
+    return seekOnce(file, position);
+}
+
+bool closeFile(SystemFile& file)
+{
+    if (!file.isOpen())
+        return false;
+    const bool closed = closeOnce(file);
+    file.descriptor = -1;
+    return closed;
 }
 
 int64_t currentLength(SystemFile file)

@@ -1,11 +1,10 @@
-#include "common/file_io.h"
-
 #include "common/system_file_calls.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 
 namespace {
 
@@ -34,6 +33,10 @@ void describe(const struct stat& status, FileFacts& facts)
 }
 
 }  // namespace
+
+// The platform's own calls, declared only where their rows are defined
+// (common/system_file_calls.cpp): the program reaches them through the rows alone.
+namespace platformCalls {
 
 SystemFile openToRead(const std::string& path)
 {
@@ -97,16 +100,14 @@ int64_t copyRangeOnce(SystemFile source, SystemFile destination, int64_t count)
     return copied < 0 ? -1 : static_cast<int64_t>(copied);
 }
 
-bool seekTo(SystemFile file, int64_t position)
+bool seekOnce(SystemFile file, int64_t position)
 {
     return ::lseek(file.descriptor, static_cast<off_t>(position), SEEK_SET) == static_cast<off_t>(position);
 }
 
-bool closeFile(SystemFile& file)
+bool closeOnce(SystemFile file)
 {
-    if (!file.isOpen())
-        return false;
-    const int result = ::close(file.descriptor);
-    file.descriptor = -1;
-    return result == 0;
+    return ::close(file.descriptor) == 0;
 }
+
+}  // namespace platformCalls

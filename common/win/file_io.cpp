@@ -1,6 +1,5 @@
-#include "common/file_io.h"
-
 #include "common/system_file_calls.h"
+#include "common/win/win32_errors.h"
 
 #include <windows.h>
 #include <fcntl.h>
@@ -17,24 +16,11 @@ unsigned int callSize(int64_t count)
     return static_cast<unsigned int>(count > INT_MAX ? INT_MAX : count);
 }
 
-// The C runtime's error number for the last failed Win32 call, so that every failure of
-// these wrappers is read the same way.
+// Leaves the last failed Win32 call's error in errno, as the program carries it
+// (win32_errors.h), so that every failure of these calls is read the same way.
 void setErrnoFromLastError()
 {
-    switch (GetLastError()) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_NAME: errno = ENOENT; break;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION: errno = EACCES; break;
-    case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS: errno = EEXIST; break;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL: errno = ENOSPC; break;
-    case ERROR_FILENAME_EXCED_RANGE: errno = ENAMETOOLONG; break;
-    default: errno = EIO; break;
-    }
+    errno = errorNumberOfWin32Error(GetLastError());
 }
 
 // Opens with CreateFileA and hands the handle to the C runtime. A reparse point (a
@@ -64,6 +50,10 @@ FileKind kindOfAttributes(DWORD attributes)
 }
 
 }  // namespace
+
+// The platform's own calls, declared only where their rows are defined
+// (common/system_file_calls.cpp): the program reaches them through the rows alone.
+namespace platformCalls {
 
 SystemFile openToRead(const std::string& path)
 {
@@ -145,16 +135,14 @@ int64_t copyRangeOnce(SystemFile, SystemFile, int64_t)
     return -1;  // no such call for two open files: every copy goes through the buffer
 }
 
-bool seekTo(SystemFile file, int64_t position)
+bool seekOnce(SystemFile file, int64_t position)
 {
     return ::_lseeki64(file.descriptor, position, SEEK_SET) == position;
 }
 
-bool closeFile(SystemFile& file)
+bool closeOnce(SystemFile file)
 {
-    if (!file.isOpen())
-        return false;
-    const int result = ::_close(file.descriptor);
-    file.descriptor = -1;
-    return result == 0;
+    return ::_close(file.descriptor) == 0;
 }
+
+}  // namespace platformCalls

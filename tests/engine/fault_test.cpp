@@ -57,14 +57,17 @@ protected:
 };
 
 // Interruptions, short transfers and a system copy that gives up: the copies still come
-// out whole, on both the system's copy and the buffer.
+// out whole, on both the system's copy and the buffer. Each fault is aimed at one file of
+// the split and one of the merge.
 struct SurvivableCase {
     const char* why;
-    FileCall call;
+    const char* call;  // nullptr: no call fails
     int error;
     int times;
     int64_t transferLimit;
     int64_t systemCopyBytes;  // -1: the system copy is not limited
+    const char* splitFile;
+    const char* mergeFile;
 };
 
 class SurvivableFaultTest : public FaultTest, public ::testing::WithParamInterface<SurvivableCase> {};
@@ -73,47 +76,62 @@ TEST_P(SurvivableFaultTest, SplitAndMergeComeOutWhole)
 {
     const SurvivableCase& fault = GetParam();
     makeInput(static_cast<std::size_t>(chunk) * 5 + chunk / 2);
-    const auto arm = [&] {
-        armFault(fault.call, 1, fault.error, fault.times);
+    const auto arm = [&](const char* file) {
+        if (fault.call != nullptr)
+            failCallsOn(fault.call, dir.path(file), fault.error, fault.times);
         limitTransfers(fault.transferLimit);
         if (fault.systemCopyBytes >= 0)
             failSystemCopyAfter(fault.systemCopyBytes, EIO);
     };
-    arm();
+    // Every call the fault is armed for fails: all of them, or the first `times`.
+    const auto expectFaultMet = [&] {
+        if (fault.call == nullptr)
+            return;
+        if (fault.times == everyCall) {
+            EXPECT_GT(callsFailed(), 0) << fault.why;
+        } else {
+            EXPECT_EQ(callsFailed(), fault.times) << fault.why;
+        }
+    };
+    arm(fault.splitFile);
     ASSERT_EQ(split(input, static_cast<uint32_t>(chunk) * 5 / 2), StatusOk) << fault.why;
     EXPECT_EQ(joinedParts(3), content);
-    arm();
+    expectFaultMet();
+    resetFaults();
+    arm(fault.mergeFile);
     ASSERT_EQ(merge(infoName(base)), StatusOk) << fault.why;
     EXPECT_EQ(readFile(merged), content);
+    expectFaultMet();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, SurvivableFaultTest,
-    ::testing::Values(SurvivableCase{"reads interrupted", FileCall::Read, EINTR, 3, 0, 0},
-                      SurvivableCase{"writes interrupted", FileCall::Write, EINTR, 3, 0, 0},
-                      SurvivableCase{"system copy interrupted", FileCall::CopyRange, EINTR, 3, 0, -1},
-                      SurvivableCase{"short reads and writes", FileCall::Read, 0, 0, 1000, 0},
-                      SurvivableCase{"system copy fails part-way", FileCall::Read, 0, 0, 0, chunk + 17},
-                      SurvivableCase{"no system copy at all", FileCall::CopyRange, ENOSYS, 1000, 0, -1}));
+    ::testing::Values(
+        SurvivableCase{"reads interrupted", "readOnce", EINTR, 3, 0, 0, "data.bin", "data_part2.qv"},
+        SurvivableCase{"writes interrupted", "writeOnce", EINTR, 3, 0, 0, "data_part2.qv", "data_merged.bin"},
+        SurvivableCase{"system copy interrupted", "copyRangeOnce", EINTR, 3, 0, -1, "data.bin", "data_merged.bin"},
+        SurvivableCase{"short reads and writes", nullptr, 0, 0, 1000, 0, "", ""},
+        SurvivableCase{"system copy fails part-way", nullptr, 0, 0, 0, chunk + 17, "", ""},
+        SurvivableCase{"no system copy at all", "copyRangeOnce", ENOSYS, everyCall, 0, -1, "data.bin",
+                       "data_merged.bin"}));
 
 TEST_F(FaultTest, TheBufferMovesTwoAndAHalfChunksInThreePieces)
 {
     makeInput(static_cast<std::size_t>(chunk) * 5 / 2);
-    armFault(FileCall::CopyRange, 1, ENOSYS, 1000);
+    failSystemCopiesOf(input, ENOSYS);
     ASSERT_EQ(split(input, static_cast<uint32_t>(content.size())), StatusOk);
     EXPECT_EQ(readFile(partName(base, 1)), content);
-    EXPECT_EQ(callsMade(FileCall::Read), 3);
-    EXPECT_EQ(callsMade(FileCall::Write), 3 + 1);  // and the info file
+    EXPECT_EQ(callsMade("readOnce"), 3);
+    EXPECT_EQ(callsMade("writeOnce"), 3 + 1);  // and the info file
 }
 
 TEST_F(FaultTest, AReadThatFailsHalfWayLeavesThatPartShort)
 {
     makeInput(static_cast<std::size_t>(chunk) * 5);
-    armFault(FileCall::CopyRange, 1, ENOSYS, 1000);
-    armFault(FileCall::Read, 2, EIO);
+    failSystemCopiesOf(input, ENOSYS);
+    failReadsAfter(input, chunk, EIO);
     EXPECT_EQ(split(input, static_cast<uint32_t>(chunk) * 5 / 2), StatusPartNotCreated);
     EXPECT_EQ(readFile(partName(base, 1)).size(), static_cast<std::size_t>(chunk));
-    EXPECT_EQ(readFile(partName(base, 2)), content.substr(static_cast<std::size_t>(chunk) * 5 / 2));
     expectFailedFile(input, FailureSystem, EIO);
     InfoRecord record;
     EXPECT_EQ(readInfoFile(base, record), StatusOk);
@@ -122,7 +140,7 @@ TEST_F(FaultTest, AReadThatFailsHalfWayLeavesThatPartShort)
 TEST_F(FaultTest, AFullDeviceFailsThePartAndTheSplitGoesOn)
 {
     makeInput(10);
-    armFault(FileCall::Write, 2, ENOSPC);
+    failWritesTo(partName(base, 2), ENOSPC);
     EXPECT_EQ(split(input, 4), StatusPartNotCreated);
     EXPECT_EQ(readFile(partName(base, 1)), content.substr(0, 4));
     EXPECT_EQ(readFile(partName(base, 3)), content.substr(8));
@@ -130,45 +148,10 @@ TEST_F(FaultTest, AFullDeviceFailsThePartAndTheSplitGoesOn)
     EXPECT_EQ(jobState.failedFiles.load(), 1u);
 }
 
-TEST_F(FaultTest, AFullDeviceEndsTheMergeWithMergedNotWritten)
-{
-    makeInput(10);
-    makeSet(4);
-    armFault(FileCall::Write, 2, ENOSPC);
-    EXPECT_EQ(merge(partName(base, 1)), StatusMergedNotWritten);
-    expectFailedFile(merged, FailureSystem, ENOSPC);
-}
-
-TEST_F(FaultTest, ACloseThatFailsAfterACompleteCopyFailsThePart)
-{
-    makeInput(10);
-    armFault(FileCall::Close, 1, EIO);  // the first close is part 1's
-    EXPECT_EQ(split(input, 4), StatusPartNotCreated);
-    expectFailedFile(partName(base, 1), FailureSystem, EIO);
-}
-
-TEST_F(FaultTest, ACloseOfTheMergedFileThatFailsEndsTheMergeWithMergedNotWritten)
-{
-    makeInput(10);
-    makeSet(4);
-    // Closes in a merge: the info file, parts 1 to 3, then the merged file.
-    armFault(FileCall::Close, 5, EIO);
-    EXPECT_EQ(merge(partName(base, 1)), StatusMergedNotWritten);
-    expectFailedFile(merged, FailureSystem, EIO);
-}
-
-TEST_F(FaultTest, AnInfoFileThatCannotBeWrittenGivesInfoNotCreated)
-{
-    makeInput(10);
-    armFault(FileCall::Write, 4, EFBIG);  // three parts, then the info file
-    EXPECT_EQ(split(input, 4), StatusInfoNotCreated);
-    expectFailedFile(infoName(base), FailureSystem, EFBIG);
-}
-
 TEST_F(FaultTest, AnInputThatCannotBeMeasuredWritesNothing)
 {
     makeInput(10);
-    armFault(FileCall::FactsOfOpenFile, 1, EIO);
+    failCallsOn("factsOfOpenFile", input, EIO);
     EXPECT_EQ(split(input, 4), StatusInputMissing);
     EXPECT_FALSE(fileExists(partName(base, 1)));
     expectFailedFile(input, FailureSystem, EIO);
@@ -178,10 +161,90 @@ TEST_F(FaultTest, APartThatCannotBeOpenedIsCountedAndNamed)
 {
     makeInput(10);
     makeSet(4);
-    armFault(FileCall::OpenToRead, 3, EACCES, 2);  // the info file, part 1, then parts 2 and 3
+    failOpensOf(partName(base, 2), EACCES);
+    failOpensOf(partName(base, 3), EACCES);
     EXPECT_EQ(merge(partName(base, 1)), StatusPartMissing);
     expectFailedFile(partName(base, 2), FailureSystem, EACCES);
     EXPECT_EQ(jobState.failedFiles.load(), 2u);
 }
+
+TEST_F(FaultTest, AnEarlierLongerPartThatCannotBeCutIsNotWrittenInto)
+{
+    makeInput(10);
+    const std::string earlier = patternBytes(100, 3);
+    writeFile(partName(base, 2), earlier);
+    failCallsOn("cutToZero", partName(base, 2), EROFS);
+    EXPECT_EQ(split(input, 4), StatusPartNotCreated);
+    expectFailedFile(partName(base, 2), FailureSystem, EROFS);
+    EXPECT_EQ(readFile(partName(base, 2)), earlier);
+    EXPECT_EQ(readFile(partName(base, 3)), content.substr(8));
+}
+
+TEST_F(FaultTest, AnEarlierMergedFileThatCannotBeRemovedIsNeitherWrittenNorAppendedTo)
+{
+    makeInput(10);
+    makeSet(4);
+    writeFile(merged, "earlier");
+    failCallsOn("removeName", merged, EACCES);
+    EXPECT_EQ(merge(partName(base, 1)), StatusMergedNotWritten);
+    expectFailedFile(merged, FailureSystem, EEXIST);
+    EXPECT_EQ(readFile(merged), "earlier");
+}
+
+TEST_F(FaultTest, ASystemCopyThatMovesNothingLeavesTheCopyToTheBuffer)
+{
+    makeInput(static_cast<std::size_t>(chunk) * 5 / 2);
+    callsMoveNothing("copyRangeOnce", input);
+    ASSERT_EQ(split(input, static_cast<uint32_t>(content.size())), StatusOk);
+    EXPECT_EQ(readFile(partName(base, 1)), content);
+    EXPECT_GT(callsMade("readOnce"), 0);
+}
+
+// One call on one file of the set fails: the job ends with its code and names that file
+// with the reason. A write that moves nothing says nothing of its own; it is reported as an
+// input/output error, never with a reason left by an earlier call (a merge looks for an
+// earlier merged file first, which leaves "No such file or directory").
+struct OneFileFault {
+    const char* name;
+    bool merge;        // the fault is met by a merge of the set, otherwise by the split
+    const char* call;
+    const char* file;  // the file's name in the test's directory
+    int error;         // 0: the call moves nothing and reports no error of its own
+    StatusCode code;
+    int reported;      // the error the job reports for the file
+};
+
+class OneFileFaultTest : public FaultTest, public ::testing::WithParamInterface<OneFileFault> {};
+
+TEST_P(OneFileFaultTest, EndsTheJobNamingTheFileAndTheReason)
+{
+    const OneFileFault& fault = GetParam();
+    makeInput(10);
+    if (fault.merge)
+        makeSet(4);
+    const std::string file = dir.path(fault.file);
+    if (fault.error == 0)
+        callsMoveNothing(fault.call, file);
+    else
+        failCallsOn(fault.call, file, fault.error);
+    EXPECT_EQ(fault.merge ? merge(partName(base, 1)) : split(input, 4), fault.code);
+    expectFailedFile(file, FailureSystem, fault.reported);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, OneFileFaultTest,
+    ::testing::Values(
+        OneFileFault{"CloseOfAPart", false, "closeOnce", "data_part1.qv", EIO, StatusPartNotCreated, EIO},
+        OneFileFault{"CloseOfTheInfoFile", false, "closeOnce", "data_part0.qvo", EIO, StatusInfoNotCreated, EIO},
+        OneFileFault{"CloseOfTheMergedFile", true, "closeOnce", "data_merged.bin", EIO, StatusMergedNotWritten, EIO},
+        OneFileFault{"WriteOfTheInfoFile", false, "writeOnce", "data_part0.qvo", EFBIG, StatusInfoNotCreated, EFBIG},
+        OneFileFault{"FullDeviceInAMerge", true, "writeOnce", "data_merged.bin", ENOSPC, StatusMergedNotWritten,
+                     ENOSPC},
+        OneFileFault{"ReadOfTheInfoFile", true, "readOnce", "data_part0.qvo", EIO, StatusInfoMissing, EIO},
+        OneFileFault{"WriteThatMovesNothingIntoAPart", false, "writeOnce", "data_part2.qv", 0, StatusPartNotCreated,
+                     EIO},
+        OneFileFault{"WriteThatMovesNothingIntoTheMergedFile", true, "writeOnce", "data_merged.bin", 0,
+                     StatusMergedNotWritten, EIO}),
+    [](const ::testing::TestParamInfo<OneFileFault>& info) { return std::string(info.param.name); });
 
 }  // namespace
