@@ -5,9 +5,9 @@
 //       runs every scenario, or those whose name holds PART; WORKDIR must be a fresh,
 //       empty directory.
 //   quorvanteline-driver.exe pose EXE WORKDIR
-//       holds the window still at start and then with the Split panel, for a picture of
-//       each: it makes WORKDIR\ready-start and goes on once WORKDIR\done-start exists,
-//       then the same with ready-split and done-split.
+//       holds the window still at start, with the Split panel, and started with a file,
+//       for a picture of each: it makes WORKDIR\ready-start and goes on once
+//       WORKDIR\done-start exists, then the same with split and file.
 // The exit code is 0 when every check passed.
 #include "checks.h"
 #include "disk_files.h"
@@ -33,6 +33,7 @@ const Scenario scenarios[] = {
     {"the refusals of Start Splitting", splitRefusals},
     {"a long job: busy guards, Help during the job, the close question", longJob},
     {"a job's outcome reaches the status text behind the About box", outcomeBehindAboutBox},
+    {"a file from the desktop: the program's argument and dropped files", filesFromTheDesktop},
 };
 
 // The program is copied into the work directory, so that the guide How To Use writes

@@ -7,8 +7,9 @@
 #   4. runs the cross-built unit tests (ctest), then makes the Windows zip and uses the
 #      command line from it (tests/package/zip_test.sh), then the end-to-end driver against
 #      the real Quorvanteline.exe;
-#   5. takes screenshots of the main window at start and with the Split panel shown:
-#      BUILD_DIR/artifacts/win32-main-window-start.png and win32-main-window-split.png.
+#   5. takes screenshots of the main window at start, with the Split panel shown, and
+#      started with a file argument: BUILD_DIR/artifacts/win32-main-window-start.png,
+#      win32-main-window-split.png and win32-main-window-file-argument.png.
 # Exits non-zero when anything fails. Needs (Debian): g++-mingw-w64-x86-64, wine, xvfb,
 # imagemagick, fonts-liberation, x11-utils, cmake, ninja-build, googletest, unzip.
 #
@@ -138,6 +139,7 @@ wine "$DRIVER" pose "$(windows_path "$APP")" "$(windows_path "$POSE")" \
 POSE_PID=$!
 take_picture start "$ARTIFACTS/win32-main-window-start.png" || failed=1
 take_picture split "$ARTIFACTS/win32-main-window-split.png" || failed=1
+take_picture file "$ARTIFACTS/win32-main-window-file-argument.png" || failed=1
 wait "$POSE_PID" || failed=1
 
 # The long job leaves many thousands of part files behind; nothing in them is needed.
