@@ -8,6 +8,9 @@
 //       holds the window still at start, with the Split panel, and started with a file,
 //       for a picture of each: it makes WORKDIR\ready-start and goes on once
 //       WORKDIR\done-start exists, then the same with split and file.
+//   quorvanteline-driver.exe help EXE
+//       starts EXE where it is (an installed program) and checks that How To Use writes
+//       its guide beside it.
 // The exit code is 0 when every check passed.
 #include "checks.h"
 #include "disk_files.h"
@@ -75,9 +78,15 @@ int main(int argc, char** argv)
 {
     const bool run = argc >= 4 && argc <= 5 && std::string(argv[1]) == "run";
     const bool pose = argc == 4 && std::string(argv[1]) == "pose";
-    if (!run && !pose) {
-        std::fprintf(stderr, "usage: %s run EXE WORKDIR [PART] | pose EXE WORKDIR\n", argv[0]);
+    const bool help = argc == 3 && std::string(argv[1]) == "help";
+    if (!run && !pose && !help) {
+        std::fprintf(stderr, "usage: %s run EXE WORKDIR [PART] | pose EXE WORKDIR | help EXE\n", argv[0]);
         return 2;
+    }
+    if (help) {
+        const std::string executable = argv[2];
+        const Workspace installed{executable, executable.substr(0, executable.rfind('\\'))};
+        return runScenario("How To Use of the installed program", installed, guideOfInstalledProgram) ? 0 : 1;
     }
     Workspace workspace;
     if (!prepareWorkspace(argv[2], argv[3], workspace)) {

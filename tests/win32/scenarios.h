@@ -11,6 +11,9 @@ void splitRefusals(const Workspace& workspace, RunningApp& app);
 void longJob(const Workspace& workspace, RunningApp& app);
 void outcomeBehindAboutBox(const Workspace& workspace, RunningApp& app);
 void filesFromTheDesktop(const Workspace& workspace, RunningApp& app);
+// How To Use of a program that stays where it is (an installed one): the guide lands
+// beside it.
+void guideOfInstalledProgram(const Workspace& workspace, RunningApp& app);
 
 // Holds the program still for three pictures: at start, with the Split panel, and started
 // with a file argument. For

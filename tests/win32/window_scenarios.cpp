@@ -1,5 +1,6 @@
 #include "checks.h"
 #include "disk_files.h"
+#include "help_text_bytes.h"
 #include "support/program_texts.h"
 #include "scenarios.h"
 
@@ -68,6 +69,18 @@ void filesFromTheDesktop(const Workspace& workspace, RunningApp& app)
         return;
     expectText(statusText(app), missingNamed, "a missing file argument is named with the reason");
     expectRefusal(app, IDM_SPLIT, noFileText, "Actions > Split after a missing file argument");
+}
+
+void guideOfInstalledProgram(const Workspace& workspace, RunningApp& app)
+{
+    const std::string helpPath = workspace.directory + "\\" + howToUseFileName;
+    postCommand(app, IDM_HOWTO);
+    Bytes written;
+    expect(waitUntil([&] { return readFile(helpPath, written) && written == helpFileBytes(); }),
+           "How To Use writes the guide beside the installed program: " + helpPath);
+    // A viewer opens only where the prefix ties .txt files to one.
+    closeViewerOf(howToUseFileName);
+    expect(!isMessageBoxOpen(app), "How To Use shows no box when the guide could be written");
 }
 
 namespace {
