@@ -164,7 +164,9 @@ void onFileGiven(const char* path)
         return;
     std::string absolute;
     if (!absolutePath(path, absolute)) {
-        refuseGivenFile(path, "the path cannot be made absolute");
+        // Windows cannot make absolute a path that is too long already.
+        const std::size_t length = std::strlen(path);
+        refuseGivenFile(path, length >= pathCapacity ? pathTooLongText(length) : "the path cannot be made absolute");
         return;
     }
     const std::string reason = whyNotSelectable(absolute);
