@@ -9,7 +9,9 @@
 #      installed window program's How To Use writes its guide beside it (the end-to-end
 #      driver, on the X display of the environment);
 #   4. a silent uninstall, then wineserver -w (the uninstaller runs on from a copy of
-#      itself): no file, shortcut, key or PATH entry is left.
+#      itself): no file, shortcut, key or PATH entry is left;
+#   5. with a PATH longer than the installer can hold, it installs and uninstalls and
+#      leaves the PATH as it is.
 #
 # usage: tests/package/installer_test.sh BUILD_DIR
 set -euo pipefail
@@ -127,3 +129,16 @@ user_files >"$BUILD_DIR/installer-after.txt"
 diff "$BUILD_DIR/installer-before.txt" "$BUILD_DIR/installer-after.txt" ||
     fail "the user's folders differ from before the installation (above)"
 echo "uninstalled without a trace"
+
+step "a PATH longer than the installer can hold is left as it is"
+long_path="C:\\$(head -c 1100 /dev/zero | tr '\0' 'p')"
+wine reg add 'HKCU\Environment' /v Path /t REG_EXPAND_SZ /d "$long_path" /f >/dev/null
+wine "$installer" /S
+wineserver -w
+[ -f "$install_dir/quorvanteline-cli.exe" ] || fail "with a long PATH, nothing was installed"
+[ "$(user_path)" = "$long_path" ] || fail "the installer changed a PATH it cannot hold"
+wine "$install_dir/Uninstall.exe" /S
+wineserver -w
+[ ! -e "$install_dir" ] || fail "the install folder is still there"
+[ "$(user_path)" = "$long_path" ] || fail "the uninstaller changed a PATH it cannot hold"
+echo "a PATH of ${#long_path} characters was left as it is"
