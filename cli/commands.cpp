@@ -29,34 +29,10 @@ bool usablePath(const std::string& file, std::string& absolute)
         return false;
     }
     if (absolute.size() >= pathCapacity) {
-        const std::string why = "the full path has " + std::to_string(absolute.size()) + " characters; at most " +
-                                std::to_string(pathCapacity - 1) + " fit";
-        printError(absolute, why.c_str());
+        printError(absolute, pathTooLongText(absolute.size()).c_str());
         return false;
     }
     return true;
-}
-
-// Why a job could not use a file, in a few plain words.
-std::string failureText(FileFailureReason reason, int32_t systemError)
-{
-    switch (reason) {
-    case FailureNone:
-        break;
-    case FailureSystem:
-        return systemErrorText(systemError);
-    case FailureSymbolicLink:
-        return "is a symbolic link; not written through";
-    case FailureOtherNames:
-        return "has more than one name (a hard link); not written through";
-    case FailureIsInput:
-        return "is the file being split; not written over";
-    case FailureNotRegular:
-        return "is not a regular file";
-    case FailureTooShort:
-        return "ended before all its bytes were read";
-    }
-    return "could not be used";
 }
 
 // The part numbers of one list, at most listedPartsLimit of them, then how many more.

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 // Why a job could not use a file, beyond what its status code says.
 enum FileFailureReason : int32_t {
@@ -11,3 +13,10 @@ enum FileFailureReason : int32_t {
     FailureNotRegular,    // a directory, FIFO, socket or device where a regular file belongs
     FailureTooShort,      // the file ended before the bytes it was expected to hold
 };
+
+// Why a file could not be used, in a few plain words: the system's own words for
+// FailureSystem (`systemError` is its error number), the program's for the others.
+std::string failureText(FileFailureReason reason, int32_t systemError);
+
+// Why a full path of `length` characters cannot be used: it does not fit a path buffer.
+std::string pathTooLongText(std::size_t length);

@@ -16,6 +16,9 @@ packages=(
     # pages, the opener of the help file, the icon drawing, driving the installed window
     dpkg-dev file lintian desktop-file-utils appstream man-db xdg-utils python3
     xauth xdotool unzip
+    # the Windows installer, and the desktop's file types as xdg-mime reads them without a
+    # desktop session
+    nsis shared-mime-info libfile-mimeinfo-perl
 )
 
 if [ "$(id -u)" -ne 0 ]; then

@@ -1,5 +1,8 @@
 #include "checks/split_checks.h"
+#include "common/file_failure.h"
+#include "common/file_io.h"
 #include "common/job_state.h"
+#include "common/platform.h"
 #include "common/records.h"
 #include "engine/workers.h"
 #include "shell/command_ids.h"
@@ -8,6 +11,7 @@
 #include "shell/shell.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -65,18 +69,46 @@ bool launchJob(uint32_t (*worker)(void*), void* argument, const char* waitingTex
     return true;
 }
 
+// Makes `chosen` (NUL-terminated within pathCapacity) the chosen file: the status text
+// shows it and no panel is shown.
+void selectFile(const char* chosen)
+{
+    std::strncpy(jobState.selectedPath, chosen, pathCapacity - 1);
+    jobState.selectedPath[pathCapacity - 1] = '\0';
+    setControlText(statusText, jobState.selectedPath);
+    destroyPanelControls();
+}
+
 void chooseInputFile()
 {
     // The dialog works on a copy, so that a failed or cancelled dialog leaves the chosen
     // file exactly as it was.
     char chosen[pathCapacity];
     std::memcpy(chosen, jobState.selectedPath, pathCapacity);
-    if (!runOpenDialog(mainWindow, chosen))
-        return;
-    chosen[pathCapacity - 1] = '\0';
-    std::memcpy(jobState.selectedPath, chosen, pathCapacity);
-    setControlText(statusText, jobState.selectedPath);
-    destroyPanelControls();
+    if (runOpenDialog(mainWindow, chosen))
+        selectFile(chosen);
+}
+
+// Why the file at the full path `absolute` cannot be chosen, or an empty text when it can:
+// the path fits the path buffer and the file opens for reading as a regular file.
+std::string whyNotSelectable(const std::string& absolute)
+{
+    if (absolute.size() >= pathCapacity)
+        return pathTooLongText(absolute.size());
+    SystemFile file = openForReading(absolute);
+    if (!file.isOpen())
+        return failureText(file.problem.failure, file.problem.error);
+    closeFile(file);
+    return {};
+}
+
+// Chooses no file and names `path` with `reason` in the status text and on the terminal.
+void refuseGivenFile(const std::string& path, const std::string& reason)
+{
+    jobState.selectedPath[0] = '\0';
+    const std::string line = path + ": " + reason;
+    setControlText(statusText, ("This file cannot be opened: " + line).c_str());
+    reportOnTerminal(line.c_str());
 }
 
 void selectRadio(int selected, int other)
@@ -125,6 +157,24 @@ void showAbout()
 }
 
 }  // namespace
+
+void onFileGiven(const char* path)
+{
+    if (!passesBusyGuard())
+        return;
+    std::string absolute;
+    if (!absolutePath(path, absolute)) {
+        // Windows cannot make absolute a path that is too long already.
+        const std::size_t length = std::strlen(path);
+        refuseGivenFile(path, length >= pathCapacity ? pathTooLongText(length) : "the path cannot be made absolute");
+        return;
+    }
+    const std::string reason = whyNotSelectable(absolute);
+    if (reason.empty())
+        selectFile(absolute.c_str());
+    else
+        refuseGivenFile(absolute, reason);
+}
 
 void onCommand(int commandId)
 {

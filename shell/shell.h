@@ -16,6 +16,12 @@ void onCreate(WindowHandle window);
 void onStartup();
 // A menu command or a control's notification, by id.
 void onCommand(int commandId);
+// A file handed to the window from the desktop: the program's argument, or a file dropped
+// on the window. Refused with the busy guard's box while a job runs. Otherwise made
+// absolute and chosen as File > Open chooses a file, when it can be: its full path fits
+// and it opens for reading as a regular file. When it cannot, no file is chosen, and the
+// status text and the terminal name it with the reason.
+void onFileGiven(const char* path);
 // A request to close the main window: at once when idle, after a question otherwise.
 void onClose();
 

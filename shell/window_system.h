@@ -27,8 +27,9 @@
 //   its event loop is always replaced by one sent meanwhile, never the reverse.
 // - Modal boxes and the open dialog run their own event loop and return only when closed;
 //   while one is open the main window takes no commands, but sent texts still arrive.
-// - Events reach the shell only through onCreate, onCommand(id) and onClose (shell.h),
-//   each on the window thread. A click on a radio button reports its id and leaves its mark
+// - Events reach the shell only through onCreate, onCommand(id), onClose and onFileGiven
+//   (shell.h), each on the window thread. The program's file argument, and the first of
+//   the files dropped on the main window, arrive through onFileGiven, as they are. A click on a radio button reports its id and leaves its mark
 //   alone: only setRadioChecked changes it. Every edit of the value box reports its id.
 //   Every way of closing the window (close box, window menu, keys, postCloseRequest) ends in
 //   onClose, and only destroyMainWindow closes it.
@@ -117,6 +118,10 @@ bool askYesNo(WindowHandle owner, const char* text, const char* caption);
 // start. True with the chosen full path in `path`; false when cancelled or failed, with
 // `path` in an unspecified state.
 bool runOpenDialog(WindowHandle owner, char* path);
+
+// Writes `line`, after the program's name, on the terminal the program was started from:
+// standard error where a window program has one, nowhere where it has none (Windows).
+void reportOnTerminal(const char* line);
 
 // Asks the desktop to open the file with the program it uses for such files.
 void openWithDesktop(const char* path);

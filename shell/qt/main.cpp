@@ -10,7 +10,7 @@ int main(int argc, char* argv[])
 {
     ignoreFileSizeSignal();
     QApplication application(argc, argv);
-    openMainWindow();
+    openMainWindow(QCoreApplication::arguments().mid(1));
     const int exitCode = QApplication::exec();
     // A worker or a status reporter may still be running: like a Win32 process, this one
     // ends without waiting for them and without tearing down what they may still touch.

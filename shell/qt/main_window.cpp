@@ -5,15 +5,22 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QIcon>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QUrl>
 
 namespace {
 
 // The program's one top-level window. Every way of closing it (the close box, the window
 // menu, Alt+F4, File > Exit) ends in closeEvent, which leaves the decision to onClose.
 class MainWindow : public QMainWindow {
+public:
+    MainWindow() { setAcceptDrops(true); }
+
 protected:
     void closeEvent(QCloseEvent* event) override
     {
@@ -45,7 +52,33 @@ protected:
             forgetFocusedControl();
     }
 
+    // Files dragged from the desktop: the window takes a drag that brings a local file, and
+    // hands the first file of a drop to the shell once the drop itself has ended, so that
+    // a box the shell shows does not hold up the program the files came from.
+    void dragEnterEvent(QDragEnterEvent* event) override
+    {
+        if (!firstDroppedFile(event->mimeData()).isEmpty())
+            event->acceptProposedAction();
+    }
+    void dropEvent(QDropEvent* event) override
+    {
+        const QByteArray path = firstDroppedFile(event->mimeData());
+        if (path.isEmpty())
+            return;
+        event->acceptProposedAction();
+        QMetaObject::invokeMethod(this, [path] { onFileGiven(path.constData()); }, Qt::QueuedConnection);
+    }
+
 private:
+    // The first file a drag brings, in the system's encoding; empty when the first thing it
+    // brings is not a file of this machine.
+    static QByteArray firstDroppedFile(const QMimeData* data)
+    {
+        if (data == nullptr || !data->hasUrls() || data->urls().isEmpty() || !data->urls().first().isLocalFile())
+            return {};
+        return QFile::encodeName(data->urls().first().toLocalFile());
+    }
+
     void forgetFocusedControl()
     {
         if (QWidget* control = focusWidget())
@@ -82,7 +115,7 @@ QMainWindow* asMainWindow(WindowHandle window)
 
 }  // namespace
 
-QMainWindow* openMainWindow()
+QMainWindow* openMainWindow(const QStringList& fileArguments)
 {
     // A machine without Times New Roman gets its metric twin from fonts-liberation.
     QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
@@ -100,6 +133,8 @@ QMainWindow* openMainWindow()
     onCreate(static_cast<QWidget*>(window));
     onStartup();
     window->show();
+    if (!fileArguments.isEmpty())
+        onFileGiven(QFile::encodeName(fileArguments.first()).constData());
     return window;
 }
 

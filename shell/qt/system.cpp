@@ -1,5 +1,6 @@
 // What the backend asks of the system beyond the window: the program's own path, the
-// desktop's program for a file, and the user's data folder for the guide.
+// terminal it was started from, the desktop's program for a file, and the user's data
+// folder for the guide.
 #include "shell/qt/backend.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <cstdio>
 #include <cstring>
 
 bool executablePath(char* buffer, int capacity)
@@ -19,6 +21,11 @@ bool executablePath(char* buffer, int capacity)
         return false;
     std::memcpy(buffer, path.constData(), static_cast<std::size_t>(path.size()) + 1);
     return true;
+}
+
+void reportOnTerminal(const char* line)
+{
+    std::fprintf(stderr, "quorvanteline: %s\n", line);
 }
 
 void openWithDesktop(const char* path)

@@ -13,6 +13,6 @@ inline HWND asWindow(WindowHandle handle)
 
 // Registers the class "WindowsApp" with windowProc; false when that fails.
 bool registerWindowClass(HINSTANCE instance);
-// Creates the main window, not yet visible; its WM_CREATE runs onCreate. nullptr when no
-// window could be made.
+// Creates the main window, not yet visible, taking files dropped on it; its WM_CREATE runs
+// onCreate. nullptr when no window could be made.
 HWND createMainWindow(HINSTANCE instance);

@@ -2,6 +2,8 @@
 #include "shell/shell.h"
 #include "shell/win32/backend.h"
 
+#include <cstdlib>
+
 namespace {
 
 int runMessageLoop()
@@ -29,5 +31,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand)
     onStartup();
     ShowWindow(window, showCommand);
     UpdateWindow(window);
+    // The program's one optional argument, a file, as the C runtime has parsed the command
+    // line; any further arguments are left unused, as further dropped files are.
+    if (__argc > 1)
+        onFileGiven(__argv[1]);
     return runMessageLoop();
 }

@@ -1,10 +1,29 @@
-// The main window: its class, its window procedure, its menu bar, and its end.
+// The main window: its class, its window procedure, its menu bar, dropped files, and its end.
 #include "shell/command_ids.h"
 #include "shell/layout.h"
 #include "shell/shell.h"
 #include "shell/win32/backend.h"
 
+#include <shellapi.h>
+
+#include <string>
+
 namespace {
+
+// Hands the first file of a drop to the shell. The drop is released first, so that a box
+// the shell shows does not hold the program the files came from.
+void onDropFiles(HDROP drop)
+{
+    std::string path;
+    const UINT length = DragQueryFileA(drop, 0, nullptr, 0);
+    if (length > 0) {
+        path.resize(length + 1);
+        path.resize(DragQueryFileA(drop, 0, path.data(), length + 1));
+    }
+    DragFinish(drop);
+    if (!path.empty())
+        onFileGiven(path.c_str());
+}
 
 LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -24,6 +43,9 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         return 0;
     case WM_COMMAND:
         onCommand(LOWORD(wParam));
+        return 0;
+    case WM_DROPFILES:
+        onDropFiles(reinterpret_cast<HDROP>(wParam));
         return 0;
     default:
         return DefWindowProcA(window, message, wParam, lParam);
@@ -53,8 +75,12 @@ bool registerWindowClass(HINSTANCE instance)
 
 HWND createMainWindow(HINSTANCE instance)
 {
-    return CreateWindowExA(0, mainWindowClass, mainWindowTitle, WS_OVERLAPPEDWINDOW, mainWindowX, mainWindowY,
-                           mainWindowWidth, mainWindowHeight, nullptr, nullptr, instance, nullptr);
+    HWND window = CreateWindowExA(0, mainWindowClass, mainWindowTitle, WS_OVERLAPPEDWINDOW, mainWindowX, mainWindowY,
+                                  mainWindowWidth, mainWindowHeight, nullptr, nullptr, instance, nullptr);
+    // Files dropped from the desktop arrive as WM_DROPFILES.
+    if (window != nullptr)
+        DragAcceptFiles(window, TRUE);
+    return window;
 }
 
 void buildMenuBar(WindowHandle mainWindow, const MenuItem* items, int itemCount)

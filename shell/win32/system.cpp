@@ -1,8 +1,14 @@
 // What the backend asks of the system beyond the window: the program's own path, and the
-// desktop's program for a file. A Windows program has no second folder for its guide.
+// desktop's program for a file. A Windows window program has no terminal, and no second
+// folder for its guide.
 #include "shell/win32/backend.h"
 
 #include <shellapi.h>
+
+void reportOnTerminal(const char*)
+{
+    // The status text alone tells the user.
+}
 
 void openWithDesktop(const char* path)
 {

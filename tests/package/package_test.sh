@@ -3,11 +3,14 @@
 #   1. builds BUILD_DIR (with the Qt window program) and makes the .deb with CPack;
 #   2. lintian (no error and no warning), desktop-file-validate, appstreamcli validate;
 #   3. installs it with apt-get, splits and merges a file with the installed
-#      quorvanteline-cli, renders both installed manual pages with man's warnings on;
+#      quorvanteline-cli, asks xdg-mime (no desktop session, a clean HOME) for the types of
+#      a .qv and a .qvo file and for the .qvo type's program, renders both installed
+#      manual pages with man's warnings on;
 #   4. as an ordinary user, starts the installed window program on an X server of its own
 #      and drives How To Use with the keyboard (help_as_user.sh): the guide must land in the
 #      user's data folder;
-#   5. purges the package and checks that it left nothing in the system's folders.
+#   5. purges the package and checks that it left nothing in the system's folders, and
+#      that xdg-mime no longer knows the set's files.
 # Needs root (apt-get, useradd). Creates the user qv-package-test and removes it again.
 #
 # usage: tests/package/package_test.sh SOURCE_DIR BUILD_DIR
@@ -64,6 +67,10 @@ lintian --fail-on error,warning --display-info "$deb"
 step "desktop entry and AppStream metadata"
 desktop-file-validate "$SOURCE_DIR/packaging/linux/quorvanteline.desktop"
 appstreamcli validate --no-net "$SOURCE_DIR"/packaging/linux/*.metainfo.xml
+# The project has no web site: the metadata carries no address a validator would fetch.
+if grep -nE '<url|<screenshot|<image' "$SOURCE_DIR"/packaging/linux/*.metainfo.xml; then
+    fail "the AppStream metadata names addresses the project does not have (above)"
+fi
 
 step "install with apt-get"
 if dpkg -s "$PACKAGE" >/dev/null 2>&1; then
@@ -71,7 +78,7 @@ if dpkg -s "$PACKAGE" >/dev/null 2>&1; then
     apt_get purge -y "$PACKAGE"
 fi
 system_folders=(/usr/bin /usr/share/applications /usr/share/metainfo /usr/share/icons/hicolor
-    /usr/share/man/man1 /usr/share/doc /usr/share/lintian/overrides)
+    /usr/share/man/man1 /usr/share/doc /usr/share/lintian/overrides /usr/share/mime)
 # Names only: the desktop's caches in these folders may be rebuilt with other content.
 snapshot() { find "${system_folders[@]}" -not -name '*.cache' 2>/dev/null | sort; }
 snapshot >"$work/before"
@@ -92,6 +99,26 @@ quorvanteline-cli verify "$work/sample_part3.qv"
 quorvanteline-cli merge "$work/sample_part0.qvo"
 cmp "$work/sample.bin" "$work/sample_merged.bin"
 echo "merged file equals the original ($(stat -c %s "$work/sample_merged.bin") bytes)"
+
+# What the desktop says of a set's files, as xdg-mime finds it without a desktop session
+# (XDG_CURRENT_DESKTOP unset) for a user with nothing of their own (a clean HOME):
+# prints the type of a .qv file, of a .qvo file, and the .qvo type's program.
+desktop_view() {
+    local home
+    home=$(mktemp -d "$work/home.XXXXXX")
+    local query=(env -u XDG_CURRENT_DESKTOP -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u XDG_DATA_DIRS
+        -u XDG_CONFIG_DIRS HOME="$home" xdg-mime query)
+    "${query[@]}" filetype "$work/sample_part1.qv"
+    "${query[@]}" filetype "$work/sample_part0.qvo"
+    "${query[@]}" default application/x-quorvanteline-info
+}
+
+step "the desktop knows a set's files"
+grep -qx 'Exec=quorvanteline %f' /usr/share/applications/quorvanteline.desktop ||
+    fail "the installed desktop entry does not hand the program its file"
+desktop_view | tee "$work/desktop-installed"
+expected_types=$(printf '%s\n' application/x-quorvanteline-part application/x-quorvanteline-info quorvanteline.desktop)
+[ "$(cat "$work/desktop-installed")" = "$expected_types" ] || fail "xdg-mime does not know the set's files as above"
 
 step "the installed manual pages"
 for page in quorvanteline-cli quorvanteline; do
@@ -135,5 +162,9 @@ if ! diff "$work/before" "$work/after"; then
     left=1
 fi
 [ "$left" -eq 0 ] || fail "the package left files behind"
+desktop_view | tee "$work/desktop-purged"
+if grep -q quorvanteline "$work/desktop-purged"; then
+    fail "after the purge the desktop still knows the set's files as above"
+fi
 echo "removed without a trace: $(wc -l <"$work/files") paths checked"
 step "the Debian package passed"

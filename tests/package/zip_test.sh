@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the Windows download from the MinGW build in BUILD_DIR and tries it as a user would:
-# the zip holds one folder with Quorvanteline.exe, quorvanteline-cli.exe and README.txt
-# (CR LF line ends), and, unpacked into an empty folder, its quorvanteline-cli.exe splits
+# the zip holds one folder with Quorvanteline.exe, quorvanteline-cli.exe, README.txt and
+# LICENSE.txt (CR LF line ends), and, unpacked into an empty folder, its quorvanteline-cli.exe splits
 # and merges a file under Wine. Runs in the Wine prefix of the environment (WINEPREFIX).
 #
 # usage: tests/package/zip_test.sh BUILD_DIR
@@ -28,18 +28,22 @@ unzip -l "$zip"
 unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT
 unzip -q "$zip" -d "$unpacked"
-expected=$(printf '%s\n' "$folder/" "$folder/Quorvanteline.exe" "$folder/README.txt" "$folder/quorvanteline-cli.exe" | sort)
+expected=$(printf '%s\n' "$folder/" "$folder/Quorvanteline.exe" "$folder/README.txt" "$folder/LICENSE.txt" \
+    "$folder/quorvanteline-cli.exe" | sort)
 actual=$(cd "$unpacked" && find . -mindepth 1 | sed 's|^\./||; s|^[^/]*$|&/|' | sort)
 [ "$actual" = "$expected" ] || fail "the zip holds:
 $actual
 and should hold:
 $expected"
 
+for text in README.txt LICENSE.txt; do
+    lines=$(wc -l <"$unpacked/$folder/$text")
+    crlf=$(grep -c $'\r$' "$unpacked/$folder/$text" || true)
+    [ "$lines" -gt 0 ] && [ "$crlf" -eq "$lines" ] || fail "$text: $crlf of $lines lines end in CR LF"
+done
 readme="$unpacked/$folder/README.txt"
-lines=$(wc -l <"$readme")
-crlf=$(grep -c $'\r$' "$readme" || true)
-[ "$lines" -gt 0 ] && [ "$crlf" -eq "$lines" ] || fail "README.txt: $crlf of $lines lines end in CR LF"
-grep -q 'Nothing needs installing' "$readme" || fail "README.txt does not say that nothing needs installing"
+grep -q '^MIT License' "$unpacked/$folder/LICENSE.txt" || fail "LICENSE.txt does not hold the MIT License"
+grep -q 'From the zip, nothing needs installing' "$readme" || fail "README.txt does not say that nothing needs installing"
 
 # The programs stand alone: they import only DLLs that every Windows has.
 for program in Quorvanteline.exe quorvanteline-cli.exe; do

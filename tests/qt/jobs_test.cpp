@@ -148,6 +148,16 @@ TEST_P(BusyGuardTest, RefusesEveryJobCommandWhileAJobRuns)
         EXPECT_EQ(boxes[0].caption, errorCaption);
         EXPECT_EQ(boxes[0].icon, QMessageBox::Warning);
     }
+    const std::string dropped = dir.path("dropped.bin");
+    writeFile(dropped, patternBytes(10));
+    const std::vector<SeenBox> dropBoxes = answeringBoxes([&] {
+        ASSERT_TRUE(dropFiles({dropped}));
+        ASSERT_TRUE(waitFor([] { return QApplication::activeModalWidget() == nullptr; }));
+        QCoreApplication::processEvents();
+    });
+    ASSERT_EQ(dropBoxes.size(), 1u) << "a dropped file";
+    EXPECT_EQ(dropBoxes[0].text, busyText);
+    EXPECT_EQ(statusText(), merge ? mergingText : splittingText) << "a file dropped during the job";
     EXPECT_NE(control(merge ? IDC_START_MERGE : IDC_START_SPLIT), nullptr) << "the panel stays";
     if (!merge) {
         EXPECT_TRUE(clickAnswering(IDC_BY_SIZE).empty());

@@ -91,6 +91,10 @@ protected:
     bool isChecked(int controlId) const;
     bool waitForStatus(const QString& text);
 
+    // Drags `paths` from the desktop onto the main window and drops them there; false when
+    // the window does not take the drag. The window acts on the drop once it takes events.
+    bool dropFiles(const std::vector<std::string>& paths);
+
     // Chooses `path`, shows the Split panel, picks the radio and types the value.
     void prepareSplit(const std::string& path, bool byCount, const QString& value);
 

@@ -17,17 +17,6 @@ const std::string closeQuestion = std::string("askYesNo ") + errorCaption + " " 
 
 using Log = std::vector<std::string>;
 
-// The log without the release of panel fonts, which is the shell's own affair.
-Log withoutFontReleases(const Log& log)
-{
-    Log kept;
-    for (const std::string& line : log) {
-        if (line.rfind("destroyFont", 0) != 0)
-            kept.push_back(line);
-    }
-    return kept;
-}
-
 bool livePanel(std::initializer_list<int> ids)
 {
     for (int id : ids) {

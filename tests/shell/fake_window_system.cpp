@@ -417,6 +417,12 @@ void openWithDesktop(const char* path)
     fake.desktopOpens.emplace_back(path);
 }
 
+void reportOnTerminal(const char* line)
+{
+    std::lock_guard<std::mutex> guard(fake.lock);
+    record(std::string("reportOnTerminal ") + line);
+}
+
 bool executablePath(char* buffer, int capacity)
 {
     std::lock_guard<std::mutex> guard(fake.lock);

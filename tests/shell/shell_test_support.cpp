@@ -70,3 +70,13 @@ std::string errorBoxLine(const char* text)
 {
     return std::string("showMessage ") + errorCaption + " Exclamation " + text;
 }
+
+std::vector<std::string> withoutFontReleases(const std::vector<std::string>& log)
+{
+    std::vector<std::string> kept;
+    for (const std::string& line : log) {
+        if (line.rfind("destroyFont", 0) != 0)
+            kept.push_back(line);
+    }
+    return kept;
+}

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 // A main window on the fake window system, freshly created and started for each test, and
 // a fresh temporary directory for the test's files. The log starts empty after start-up.
@@ -37,3 +38,6 @@ std::string errorBoxLine(const char* text);
 
 // The whole content of a file, read in binary.
 std::string fileBytes(const std::filesystem::path& path);
+
+// A log of the fake without the release of panel fonts, which is the shell's own affair.
+std::vector<std::string> withoutFontReleases(const std::vector<std::string>& log);

@@ -2,6 +2,8 @@
 
 #include "support/program_texts.h"
 
+#include <shlobj.h>
+
 #include <vector>
 
 namespace {
@@ -36,12 +38,16 @@ HWND findMainWindow(DWORD processId)
 
 }  // namespace
 
-bool launchApp(const std::string& executable, const std::string& directory, RunningApp& app)
+bool launchApp(const std::string& executable, const std::string& directory, RunningApp& app,
+               const std::string& argument)
 {
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION started = {};
-    std::vector<char> commandLine(executable.begin(), executable.end());
+    std::string line = "\"" + executable + "\"";
+    if (!argument.empty())
+        line += " \"" + argument + "\"";
+    std::vector<char> commandLine(line.begin(), line.end());
     commandLine.push_back('\0');
     if (!CreateProcessA(executable.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                         directory.c_str(), &startup, &started))
@@ -90,6 +96,28 @@ void postCommand(const RunningApp& app, int commandId)
 void postClose(const RunningApp& app)
 {
     PostMessageA(app.window, WM_CLOSE, 0, 0);
+}
+
+bool dropFiles(const RunningApp& app, const std::vector<std::string>& files)
+{
+    // DROPFILES, then each name with its NUL, then one more NUL.
+    std::vector<char> list(sizeof(DROPFILES), '\0');
+    auto* header = reinterpret_cast<DROPFILES*>(list.data());
+    header->pFiles = sizeof(DROPFILES);
+    header->fWide = FALSE;
+    for (const std::string& file : files) {
+        list.insert(list.end(), file.begin(), file.end());
+        list.push_back('\0');
+    }
+    list.push_back('\0');
+    // Fixed memory of the program's own: the handle is the address, as GMEM_FIXED makes it.
+    void* remote = VirtualAllocEx(app.process, nullptr, list.size(), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    if (remote == nullptr)
+        return false;
+    SIZE_T written = 0;
+    if (!WriteProcessMemory(app.process, remote, list.data(), list.size(), &written) || written != list.size())
+        return false;
+    return PostMessageA(app.window, WM_DROPFILES, reinterpret_cast<WPARAM>(remote), 0) != 0;
 }
 
 HWND control(const RunningApp& app, int controlId)

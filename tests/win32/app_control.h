@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 // Running Quorvanteline.exe and working its main window from outside, the way a user
 // would: commands arrive as posted WM_COMMAND messages, so the driver never waits on a
@@ -30,9 +31,11 @@ bool waitUntil(Condition condition, int timeoutMs = defaultTimeoutMs)
     }
 }
 
-// Starts the program in `directory` and waits for its main window (class "WindowsApp",
-// title "Quorvanteline"). False when it does not appear.
-bool launchApp(const std::string& executable, const std::string& directory, RunningApp& app);
+// Starts the program in `directory`, with `argument` on its command line when it is not
+// empty, and waits for its main window (class "WindowsApp", title "Quorvanteline"). False
+// when it does not appear.
+bool launchApp(const std::string& executable, const std::string& directory, RunningApp& app,
+               const std::string& argument = {});
 // Ends a program the scenario has left running: File > Exit, and if it does not end
 // (a job still runs, or a box is open), the process is terminated.
 void endApp(RunningApp& app);
@@ -44,6 +47,9 @@ bool waitForExit(const RunningApp& app, DWORD& exitCode, int timeoutMs = default
 void postCommand(const RunningApp& app, int commandId);
 // What the close box sends.
 void postClose(const RunningApp& app);
+// Drops `files` on the main window as the desktop does: a WM_DROPFILES whose handle holds
+// the list, placed in the program's own memory. False when it could not be placed there.
+bool dropFiles(const RunningApp& app, const std::vector<std::string>& files);
 
 HWND control(const RunningApp& app, int controlId);
 // A window's text as WM_GETTEXT gives it.

@@ -5,9 +5,12 @@
 //       runs every scenario, or those whose name holds PART; WORKDIR must be a fresh,
 //       empty directory.
 //   quorvanteline-driver.exe pose EXE WORKDIR
-//       holds the window still at start and then with the Split panel, for a picture of
-//       each: it makes WORKDIR\ready-start and goes on once WORKDIR\done-start exists,
-//       then the same with ready-split and done-split.
+//       holds the window still at start, with the Split panel, and started with a file,
+//       for a picture of each: it makes WORKDIR\ready-start and goes on once
+//       WORKDIR\done-start exists, then the same with split and file.
+//   quorvanteline-driver.exe help EXE
+//       starts EXE where it is (an installed program) and checks that How To Use writes
+//       its guide beside it.
 // The exit code is 0 when every check passed.
 #include "checks.h"
 #include "disk_files.h"
@@ -33,6 +36,7 @@ const Scenario scenarios[] = {
     {"the refusals of Start Splitting", splitRefusals},
     {"a long job: busy guards, Help during the job, the close question", longJob},
     {"a job's outcome reaches the status text behind the About box", outcomeBehindAboutBox},
+    {"a file from the desktop: the program's argument and dropped files", filesFromTheDesktop},
 };
 
 // The program is copied into the work directory, so that the guide How To Use writes
@@ -74,9 +78,15 @@ int main(int argc, char** argv)
 {
     const bool run = argc >= 4 && argc <= 5 && std::string(argv[1]) == "run";
     const bool pose = argc == 4 && std::string(argv[1]) == "pose";
-    if (!run && !pose) {
-        std::fprintf(stderr, "usage: %s run EXE WORKDIR [PART] | pose EXE WORKDIR\n", argv[0]);
+    const bool help = argc == 3 && std::string(argv[1]) == "help";
+    if (!run && !pose && !help) {
+        std::fprintf(stderr, "usage: %s run EXE WORKDIR [PART] | pose EXE WORKDIR | help EXE\n", argv[0]);
         return 2;
+    }
+    if (help) {
+        const std::string executable = argv[2];
+        const Workspace installed{executable, executable.substr(0, executable.rfind('\\'))};
+        return runScenario("How To Use of the installed program", installed, guideOfInstalledProgram) ? 0 : 1;
     }
     Workspace workspace;
     if (!prepareWorkspace(argv[2], argv[3], workspace)) {

@@ -39,6 +39,10 @@ void busyGuards(const RunningApp& app)
                                {IDC_START_MERGE, "Start Merging"}};
     for (const Guarded& command : guarded)
         expectRefusal(app, command.commandId, busyText, std::string(command.name) + " during a split");
+    // A file dropped on the window is refused the same way.
+    expect(dropFiles(app, {"C:\\windows\\win.ini"}), "a file is dropped on the window during a split");
+    expectMessageBox(app, errorCaption, busyText, BoxIcon::Exclamation, "a file dropped during a split");
+    expectText(statusText(app), splittingText, "a file dropped during a split leaves the waiting text");
 }
 
 // The radio buttons ignore clicks during a job, without a box: the About box that a later

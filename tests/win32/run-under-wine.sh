@@ -5,12 +5,14 @@
 #   2. makes a fresh Wine prefix in BUILD_DIR/wineprefix;
 #   3. starts an X server of its own (Xvfb) on a free display;
 #   4. runs the cross-built unit tests (ctest), then makes the Windows zip and uses the
-#      command line from it (tests/package/zip_test.sh), then the end-to-end driver against
-#      the real Quorvanteline.exe;
-#   5. takes screenshots of the main window at start and with the Split panel shown:
-#      BUILD_DIR/artifacts/win32-main-window-start.png and win32-main-window-split.png.
+#      command line from it (tests/package/zip_test.sh), makes the installer and installs,
+#      uses and removes it in a prefix of its own (tests/package/installer_test.sh), then
+#      runs the end-to-end driver against the real Quorvanteline.exe;
+#   5. takes screenshots of the main window at start, with the Split panel shown, and
+#      started with a file argument: BUILD_DIR/artifacts/win32-main-window-start.png,
+#      win32-main-window-split.png and win32-main-window-file-argument.png.
 # Exits non-zero when anything fails. Needs (Debian): g++-mingw-w64-x86-64, wine, xvfb,
-# imagemagick, fonts-liberation, x11-utils, cmake, ninja-build, googletest, unzip.
+# imagemagick, fonts-liberation, x11-utils, cmake, ninja-build, googletest, unzip, nsis.
 #
 # usage: tests/win32/run-under-wine.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
@@ -101,6 +103,10 @@ ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout 600 || failed=1
 step "the Windows download: the zip, unpacked and used"
 bash "$SOURCE_DIR/tests/package/zip_test.sh" "$BUILD_DIR" || failed=1
 
+step "the Windows installer: made, installed, used and removed under Wine"
+cmake --build "$BUILD_DIR" --target installer
+bash "$SOURCE_DIR/tests/package/installer_test.sh" "$BUILD_DIR" || failed=1
+
 step "end-to-end tests of Quorvanteline.exe"
 rm -rf "$WORK"
 mkdir -p "$WORK"
@@ -138,6 +144,7 @@ wine "$DRIVER" pose "$(windows_path "$APP")" "$(windows_path "$POSE")" \
 POSE_PID=$!
 take_picture start "$ARTIFACTS/win32-main-window-start.png" || failed=1
 take_picture split "$ARTIFACTS/win32-main-window-split.png" || failed=1
+take_picture file "$ARTIFACTS/win32-main-window-file-argument.png" || failed=1
 wait "$POSE_PID" || failed=1
 
 # The long job leaves many thousands of part files behind; nothing in them is needed.

@@ -10,7 +10,12 @@ void mergeFromPartAndInfoFile(const Workspace& workspace, RunningApp& app);
 void splitRefusals(const Workspace& workspace, RunningApp& app);
 void longJob(const Workspace& workspace, RunningApp& app);
 void outcomeBehindAboutBox(const Workspace& workspace, RunningApp& app);
+void filesFromTheDesktop(const Workspace& workspace, RunningApp& app);
+// How To Use of a program that stays where it is (an installed one): the guide lands
+// beside it.
+void guideOfInstalledProgram(const Workspace& workspace, RunningApp& app);
 
-// Holds the program still for two pictures: at start, then with the Split panel. For
+// Holds the program still for three pictures: at start, with the Split panel, and started
+// with a file argument. For
 // each stage it makes WORKDIR\ready-STAGE and goes on once WORKDIR\done-STAGE exists.
 void poseForPictures(const Workspace& workspace, RunningApp& app);

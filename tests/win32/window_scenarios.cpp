@@ -1,5 +1,6 @@
 #include "checks.h"
 #include "disk_files.h"
+#include "help_text_bytes.h"
 #include "support/program_texts.h"
 #include "scenarios.h"
 
@@ -33,6 +34,55 @@ void startUpAndFileGuard(const Workspace& workspace, RunningApp& app)
     expect(exitCode == 0, "the program's exit code is 0, it is " + std::to_string(exitCode));
 }
 
+void filesFromTheDesktop(const Workspace& workspace, RunningApp& app)
+{
+    const std::string directory = scenarioDirectory(workspace, "desktop");
+    const std::string set = directory + "\\report_part0.qvo";
+    const std::string other = directory + "\\other.bin";
+    const std::string missing = directory + "\\missing_part0.qvo";
+    writeFile(set, patternBytes(100, 3));
+    writeFile(other, patternBytes(100, 4));
+    const std::string missingNamed = "This file cannot be opened: " + missing + ": No such file or directory";
+
+    // A relative argument is taken against the program's current directory, its workspace.
+    endApp(app);
+    if (!expect(launchApp(workspace.executable, workspace.directory, app, "desktop\\report_part0.qvo"),
+                "the main window appears when started with a file"))
+        return;
+    expectText(statusText(app), set, "the file argument is chosen as File > Open chooses a file");
+    expect(panelControlsAre(app, false, false), "started with a file, no panel is shown");
+    postCommand(app, IDM_MERGE);
+    expect(waitUntil([&] { return panelControlsAre(app, false, true); }), "Actions > Merge finds the chosen file");
+
+    expect(dropFiles(app, {other, set}), "two files are dropped on the window");
+    expect(waitForStatus(app, other), "the first dropped file is chosen (the status text shows \"" + statusText(app) + "\")");
+    expect(panelControlsAre(app, false, false), "the drop removes the panel as File > Open does");
+
+    expect(dropFiles(app, {missing}), "a missing file is dropped on the window");
+    expect(waitForStatus(app, missingNamed), "the missing file is named with the reason (the status text shows \"" +
+                                                 statusText(app) + "\")");
+    expectRefusal(app, IDM_MERGE, noFileText, "Actions > Merge after a missing file was dropped");
+    endApp(app);
+
+    if (!expect(launchApp(workspace.executable, workspace.directory, app, missing),
+                "the main window appears when started with a missing file"))
+        return;
+    expectText(statusText(app), missingNamed, "a missing file argument is named with the reason");
+    expectRefusal(app, IDM_SPLIT, noFileText, "Actions > Split after a missing file argument");
+}
+
+void guideOfInstalledProgram(const Workspace& workspace, RunningApp& app)
+{
+    const std::string helpPath = workspace.directory + "\\" + howToUseFileName;
+    postCommand(app, IDM_HOWTO);
+    Bytes written;
+    expect(waitUntil([&] { return readFile(helpPath, written) && written == helpFileBytes(); }),
+           "How To Use writes the guide beside the installed program: " + helpPath);
+    // A viewer opens only where the prefix ties .txt files to one.
+    closeViewerOf(howToUseFileName);
+    expect(!isMessageBoxOpen(app), "How To Use shows no box when the guide could be written");
+}
+
 namespace {
 
 // Says that the window is ready for a picture and waits until it has been taken.
@@ -59,4 +109,10 @@ void poseForPictures(const Workspace& workspace, RunningApp& app)
     expect(waitUntil([&] { return panelControlsAre(app, true, false); }), "the Split panel appears");
     typeValue(app, "4");
     holdForPicture(workspace.directory, "split");
+
+    endApp(app);
+    if (!expect(launchApp(workspace.executable, workspace.directory, app, file), "the window starts with a file"))
+        return;
+    expect(waitForStatus(app, file), "the status text shows the file argument");
+    holdForPicture(workspace.directory, "file");
 }
