@@ -8,7 +8,7 @@ const StatusOutcome outcomeTable[] = {
     {StatusOk, "StatusOk", "The operation was successful.", 0,
      "success: the job succeeded, or verify found the set whole"},
     {StatusInputMissing, "StatusInputMissing", "The File was not found; operation unsuccessful.", 1,
-     "the file to split could not be opened"},
+     "the file to split is missing, unreadable or not a regular file"},
     {StatusPartNotCreated, "StatusPartNotCreated",
      "One or more output files could not be created. The operation might not be fully successful.", 2,
      "a part file could not be created"},

@@ -11,10 +11,13 @@
 
 namespace {
 
-// True when the input measured at the worker's open is not the file the checks passed:
-// they admit no file above the size limit or below 2 bytes, and no part larger than it.
-bool inputChangedSinceChecks(int64_t fileSize, uint32_t partSize)
+// True when the input measured at the worker's open is not the file the checks passed: it
+// differs in any way from the size they measured (-1: not measured), or leaves the limits
+// they apply, none above the size limit or below 2 bytes and no part larger than it.
+bool inputChangedSinceChecks(int64_t fileSize, int64_t checkedSize, uint32_t partSize)
 {
+    if (checkedSize >= 0 && fileSize != checkedSize)
+        return true;
     return fileSize > largestSplitFile || fileSize < 2 || fileSize < partSize;
 }
 
@@ -54,7 +57,7 @@ bool writeParts(SystemFile input, const std::string& inputPath, const std::strin
 {
     bool everyPartWritten = true;
     int64_t inputPosition = 0;
-    for (int32_t partNumber = 1; partNumber <= partCount; ++partNumber) {
+    for (int32_t partNumber = 1; partNumber <= partCount && !stopRequested(); ++partNumber) {
         const int64_t start = static_cast<int64_t>(partSize) * (partNumber - 1);
         const int64_t length = partNumber < partCount ? partSize : fileSize - start;
         if (!writePart(input, inputPosition, inputPath, partName(baseName, partNumber), start,
@@ -75,6 +78,8 @@ uint32_t splitWorker(void* argument)
     auto* request = static_cast<SplitRequest*>(argument);
     const std::string inputPath = request->path;
     const uint32_t partSize = request->partSize;
+    const int64_t checkedSize = request->checkedSize;
+    const std::string outputFolder = request->outputFolder;
     releaseSplitRequest(request);
 
     SystemFile input = openForReading(inputPath);
@@ -89,7 +94,7 @@ uint32_t splitWorker(void* argument)
         endJob(StatusPartNotCreated);
         return 0;
     }
-    if (inputChangedSinceChecks(input.length, partSize)) {
+    if (inputChangedSinceChecks(input.length, checkedSize, partSize)) {
         closeFile(input);
         endJob(StatusInputChanged);
         return 0;
@@ -97,13 +102,14 @@ uint32_t splitWorker(void* argument)
     const auto fileSize = static_cast<int32_t>(input.length);
     jobState.bytesTotal.store(static_cast<uint64_t>(fileSize), std::memory_order_relaxed);
 
-    if (volumeLacksRoomFor(inputPath, fileSize)) {
+    SplitNames names = splitNamesOf(inputPath);
+    names.baseName = placedIn(outputFolder, names.baseName);
+    if (volumeLacksRoomFor(partName(names.baseName, 1), fileSize)) {
         closeFile(input);
         endJob(StatusNoSpace);
         return 0;
     }
 
-    const SplitNames names = splitNamesOf(inputPath);
     const auto partCount = static_cast<int32_t>(std::ceil(static_cast<double>(fileSize) / partSize));
     const InfoRecord record{partCount, names.extension, fileSize};
     if (!recordReadsBack(record) || !setNamesFit(names.baseName, record)) {
@@ -115,6 +121,10 @@ uint32_t splitWorker(void* argument)
     const bool partsWritten = writeParts(input, inputPath, names.baseName, partSize, fileSize, partCount);
     const FileIdentity inputIdentity = input.identity;
     closeFile(input);
+    if (stopRequested()) {
+        endJob(StatusInfoNotCreated);
+        return 0;
+    }
 
     FileProblem infoProblem;
     if (writeInfoFile(names.baseName, record, &inputIdentity, &infoProblem) != StatusOk) {

@@ -21,6 +21,9 @@ void noteJobCode(StatusCode code);
 // Stores the final code, then sets `idle` true: the worker's last touch of JobState.
 void endJob(StatusCode code);
 
+// True once the front end has asked the running job to stop.
+bool stopRequested();
+
 // True when the volume that holds `path` reports fewer free bytes than `byteCount`. A
 // failed query counts as enough room.
 bool volumeLacksRoomFor(const std::string& path, int64_t byteCount);

@@ -97,7 +97,7 @@ done <<'TABLE'
 1e3|Please write positive integers only
 0000000000|Not an acceptable value
 TABLE
-expect "a file that cannot be opened" 20 "" "absent.txt: Input File cannot be opened" -- split absent.txt --parts 2
+expect "a file that cannot be opened" 1 "" "absent.txt: Input File cannot be opened" -- split absent.txt --parts 2
 
 # The limits, in their order.
 : >empty.bin

@@ -31,7 +31,7 @@ int32_t WorkerTest::split(const std::string& input, uint32_t partSize)
 
 int32_t WorkerTest::merge(const std::string& setFile)
 {
-    return runWorker(mergeWorker, makePathCopy(setFile.c_str()));
+    return runWorker(mergeWorker, makeMergeRequest(setFile.c_str()));
 }
 
 std::string WorkerTest::makeReportSet()
