@@ -1,5 +1,7 @@
 #include "cli/commands.h"
 
+#include "checks/split_checks.h"
+#include "checks/status_outcomes.h"
 #include "cli/interruption.h"
 #include "cli/job_thread.h"
 #include "cli/messages.h"
@@ -8,12 +10,9 @@
 #include "common/job_state.h"
 #include "common/platform.h"
 #include "common/records.h"
-#include "common/status_outcomes.h"
 #include "engine/part_set.h"
 #include "engine/set_check.h"
 #include "engine/workers.h"
-#include "shell/split_checks.h"
-#include "shell/status_messages.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -68,9 +67,11 @@ bool usableOutputFolder(const CommandLine& line, std::string& folder)
 }
 
 // Why a job could not use a file, in a few plain words.
-std::string failureText(int32_t reason, int32_t systemError)
+std::string failureText(FileFailureReason reason, int32_t systemError)
 {
     switch (reason) {
+    case FailureNone:
+        break;
     case FailureSystem:
         return systemErrorText(systemError);
     case FailureSymbolicLink:
@@ -85,9 +86,8 @@ std::string failureText(int32_t reason, int32_t systemError)
         return "ended before all its bytes were read";
     case FailureNotRemoved:
         return "could not remove the earlier merged file: " + systemErrorText(systemError);
-    default:
-        return "could not be used";
     }
+    return "could not be used";
 }
 
 // The part numbers of one list, at most listedPartsLimit of them, then how many more.
@@ -119,7 +119,7 @@ void printFailedFiles(const std::string& file, int32_t code)
 {
     const uint32_t failedFiles = jobState.failedFiles.load(std::memory_order_relaxed);
     if (failedFiles > 0)
-        printError(jobState.failedPath, failureText(jobState.failedReason.load(std::memory_order_relaxed),
+        printError(jobState.failedPath, failureText(static_cast<FileFailureReason>(jobState.failedReason.load(std::memory_order_relaxed)),
                                                     jobState.failedError.load(std::memory_order_relaxed)));
     if (failedFiles == 2)
         printError(file, "1 more file could not be used");
@@ -312,7 +312,7 @@ int runVerify(const CommandLine& line)
     if (report.recordCode != StatusOk) {
         if (report.recordCode == StatusInfoMissing)
             printError(infoName(report.baseName), failureText(report.infoProblem.failure, report.infoProblem.error));
-        printError(line.file, statusMessage(report.recordCode));
+        printError(line.file, findStatusOutcome(report.recordCode)->message);
         printError(line.file, "the part set is broken");
         return exitRefused;
     }

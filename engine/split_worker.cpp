@@ -7,8 +7,6 @@
 #include "engine/worker_steps.h"
 #include "engine/workers.h"
 
-#include <cmath>
-
 namespace {
 
 // True when the input measured at the worker's open is not the file the checks passed: it
@@ -53,13 +51,14 @@ bool writePart(SystemFile input, int64_t& inputPosition, const std::string& inpu
 // Writes parts 1 to partCount; false when at least one could not be created in full. A
 // part that fails is left as far as it was written, and the split goes on with the next.
 bool writeParts(SystemFile input, const std::string& inputPath, const std::string& baseName, uint32_t partSize,
-                int32_t fileSize, int32_t partCount)
+                const InfoRecord& record)
 {
+    jobState.bytesTotal.store(static_cast<uint64_t>(record.fileSize), std::memory_order_relaxed);
     bool everyPartWritten = true;
     int64_t inputPosition = 0;
-    for (int32_t partNumber = 1; partNumber <= partCount && !stopRequested(); ++partNumber) {
+    for (int32_t partNumber = 1; partNumber <= record.partCount && !stopRequested(); ++partNumber) {
         const int64_t start = static_cast<int64_t>(partSize) * (partNumber - 1);
-        const int64_t length = partNumber < partCount ? partSize : fileSize - start;
+        const int64_t length = partNumber < record.partCount ? partSize : record.fileSize - start;
         if (!writePart(input, inputPosition, inputPath, partName(baseName, partNumber), start,
                        static_cast<int32_t>(length))) {
             noteJobCode(StatusPartNotCreated);
@@ -67,6 +66,42 @@ bool writeParts(SystemFile input, const std::string& inputPath, const std::strin
         }
     }
     return everyPartWritten;
+}
+
+// Whether the split of the opened input may write its set: StatusOk, or the code the job
+// ends with before any file is written.
+StatusCode checkOpenedInput(const SystemFile& input, const std::string& inputPath, uint32_t partSize,
+                            int64_t checkedSize, const std::string& baseName, const InfoRecord& record)
+{
+    if (!input.isOpen()) {
+        noteFailedFile(inputPath, input.problem);
+        return StatusInputMissing;
+    }
+    // No part can be made of zero bytes.
+    if (partSize == 0)
+        return StatusPartNotCreated;
+    if (inputChangedSinceChecks(input.length, checkedSize, partSize))
+        return StatusInputChanged;
+    if (volumeLacksRoomFor(partName(baseName, 1), input.length))
+        return StatusNoSpace;
+    if (mergeabilityOf(baseName, record) != Mergeability::Mergeable)
+        return StatusInfoNotCreated;
+    return StatusOk;
+}
+
+// Writes the info file, the last file of the set, once the parts are written; the job's
+// final code. A split asked to stop writes none.
+StatusCode writeInfoAfterParts(const std::string& baseName, const InfoRecord& record,
+                               const FileIdentity& inputIdentity, bool partsWritten)
+{
+    if (stopRequested())
+        return StatusInfoNotCreated;
+    FileProblem infoProblem;
+    if (writeInfoFile(baseName, record, &inputIdentity, &infoProblem) != StatusOk) {
+        noteFailedFile(infoName(baseName), infoProblem);
+        return StatusInfoNotCreated;
+    }
+    return partsWritten ? StatusOk : StatusPartNotCreated;
 }
 
 }  // namespace
@@ -83,55 +118,15 @@ uint32_t splitWorker(void* argument)
     releaseSplitRequest(request);
 
     SystemFile input = openForReading(inputPath);
-    if (!input.isOpen()) {
-        noteFailedFile(inputPath, input.problem);
-        endJob(StatusInputMissing);
-        return 0;
-    }
-    // No part can be made of zero bytes; nothing is written.
-    if (partSize == 0) {
-        closeFile(input);
-        endJob(StatusPartNotCreated);
-        return 0;
-    }
-    if (inputChangedSinceChecks(input.length, checkedSize, partSize)) {
-        closeFile(input);
-        endJob(StatusInputChanged);
-        return 0;
-    }
-    const auto fileSize = static_cast<int32_t>(input.length);
-    jobState.bytesTotal.store(static_cast<uint64_t>(fileSize), std::memory_order_relaxed);
-
     SplitNames names = splitNamesOf(inputPath);
     names.baseName = placedIn(outputFolder, names.baseName);
-    if (volumeLacksRoomFor(partName(names.baseName, 1), fileSize)) {
-        closeFile(input);
-        endJob(StatusNoSpace);
-        return 0;
-    }
-
-    const auto partCount = static_cast<int32_t>(std::ceil(static_cast<double>(fileSize) / partSize));
-    const InfoRecord record{partCount, names.extension, fileSize};
-    if (!recordReadsBack(record) || !setNamesFit(names.baseName, record)) {
-        closeFile(input);
-        endJob(StatusInfoNotCreated);
-        return 0;
-    }
-
-    const bool partsWritten = writeParts(input, inputPath, names.baseName, partSize, fileSize, partCount);
-    const FileIdentity inputIdentity = input.identity;
+    const auto fileSize = static_cast<int32_t>(input.length);
+    const InfoRecord record{partCountFor(fileSize, partSize), names.extension, fileSize};
+    StatusCode code = checkOpenedInput(input, inputPath, partSize, checkedSize, names.baseName, record);
+    const bool partsWritten = code == StatusOk && writeParts(input, inputPath, names.baseName, partSize, record);
     closeFile(input);
-    if (stopRequested()) {
-        endJob(StatusInfoNotCreated);
-        return 0;
-    }
-
-    FileProblem infoProblem;
-    if (writeInfoFile(names.baseName, record, &inputIdentity, &infoProblem) != StatusOk) {
-        noteFailedFile(infoName(names.baseName), infoProblem);
-        endJob(StatusInfoNotCreated);
-        return 0;
-    }
-    endJob(partsWritten ? StatusOk : StatusPartNotCreated);
+    if (code == StatusOk)
+        code = writeInfoAfterParts(names.baseName, record, input.identity, partsWritten);
+    endJob(code);
     return 0;
 }
