@@ -1,14 +1,17 @@
 #include "faulty_file_calls.h"
 
+#include "common/job_state.h"
 #include "common/system_file_calls.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <thread>
 
 // The real calls, compiled a second time under these names (see CMakeLists.txt).
 SystemFile realOpenToRead(const std::string& path);
@@ -43,10 +46,23 @@ std::mutex heldMutex;
 std::condition_variable heldReleased;
 std::string heldPath;  // empty: no open is held
 
+// The path that QV_FILE_HOLD names, read once; empty when it is not set.
+const std::string& environmentHeldPath()
+{
+    static const std::string path = std::getenv("QV_FILE_HOLD") != nullptr ? std::getenv("QV_FILE_HOLD") : "";
+    return path;
+}
+
 void waitIfHeld(const std::string& path)
 {
-    std::unique_lock<std::mutex> lock(heldMutex);
-    heldReleased.wait(lock, [&] { return heldPath.empty() || heldPath != path; });
+    {
+        std::unique_lock<std::mutex> lock(heldMutex);
+        heldReleased.wait(lock, [&] { return heldPath.empty() || heldPath != path; });
+    }
+    if (path != environmentHeldPath())
+        return;
+    while (!jobState.stopRequested.load(std::memory_order_relaxed))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
 const char* const callNames[callKinds] = {"openToRead", "openToWrite", "factsOfOpenFile", "factsOfName",

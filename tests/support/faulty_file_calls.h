@@ -7,7 +7,9 @@
 //
 // A program linked with it can also be configured from the environment, read once at its
 // first file call: QV_FILE_FAULT=CALL:NTH:ERRNO[:TIMES] arms one fault, for instance
-// "write:1:28" makes the first write fail with ENOSPC.
+// "write:1:28" makes the first write fail with ENOSPC. QV_FILE_HOLD=PATH makes every open
+// of exactly PATH wait until the running job is asked to stop (JobState::stopRequested),
+// as a slow device would keep it, so that a test can interrupt a job at a known point.
 
 enum class FileCall { OpenToRead, OpenToWrite, FactsOfOpenFile, FactsOfName, RemoveName, Read, Write, CopyRange, CutToZero, SeekTo, Close, Count };
 
