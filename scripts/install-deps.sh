@@ -16,6 +16,8 @@ packages=(
     # pages, the opener of the help file, the icon drawing, driving the installed window
     dpkg-dev file lintian desktop-file-utils appstream man-db xdg-utils python3
     xauth xdotool unzip
+    # the shell completion of the command line and its test
+    bash-completion
 )
 
 if [ "$(id -u)" -ne 0 ]; then
