@@ -5,8 +5,9 @@
 #   2. makes a fresh Wine prefix in BUILD_DIR/wineprefix;
 #   3. starts an X server of its own (Xvfb) on a free display;
 #   4. runs the cross-built unit tests (ctest), then makes the Windows zip and uses the
-#      command line from it (tests/package/zip_test.sh), then the end-to-end driver against
-#      the real Quorvanteline.exe;
+#      command line from it (tests/package/zip_test.sh), then the command line's own
+#      Windows tests (tests/win32/cli_test.sh), then the end-to-end driver against the
+#      real Quorvanteline.exe;
 #   5. takes screenshots of the main window at start and with the Split panel shown:
 #      BUILD_DIR/artifacts/win32-main-window-start.png and win32-main-window-split.png.
 # Exits non-zero when anything fails. Needs (Debian): g++-mingw-w64-x86-64, wine, xvfb,
@@ -100,6 +101,9 @@ ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout 600 || failed=1
 
 step "the Windows download: the zip, unpacked and used"
 bash "$SOURCE_DIR/tests/package/zip_test.sh" "$BUILD_DIR" || failed=1
+
+step "the command line under Wine"
+bash "$SOURCE_DIR/tests/win32/cli_test.sh" "$BUILD_DIR" || failed=1
 
 step "end-to-end tests of Quorvanteline.exe"
 rm -rf "$WORK"
