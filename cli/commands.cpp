@@ -167,15 +167,17 @@ int runJob(const Job& job, const std::string& file, bool quiet)
     }
     const int interruption = followJob(ticket, quiet);
     thread.join();
+    // A worker always ends with one of the codes, and every code has a row.
+    const StatusOutcome& outcome = *findStatusOutcome(jobState.statusCode.load(std::memory_order_acquire));
     if (interruption != 0) {
-        printError(file, job.interruptedText);
+        // A job that had finished before it could stop has nothing to undo.
+        if (outcome.code != StatusOk)
+            printError(file, job.interruptedText);
         std::fflush(stdout);
         endByInterruption(interruption);
     }
     releaseInterruptions();
 
-    // A worker always ends with one of the codes, and every code has a row.
-    const StatusOutcome& outcome = *findStatusOutcome(jobState.statusCode.load(std::memory_order_acquire));
     if (outcome.code == StatusOk) {
         std::printf("%s\n", outcome.message);
         return -1;
@@ -238,15 +240,19 @@ void warnOfLeftoverParts(const std::string& baseName, int32_t partCount)
                      " more files of higher part numbers are left from an earlier split");
 }
 
-// "merged NAME (S bytes); ..." for the set that `path` belongs to.
+// "merged NAME (S bytes); ..." for the set that `path` belongs to, whose name and info
+// record the merge has just found sound.
 void printMergeSummary(const std::string& path, const std::string& folder)
 {
-    const SetReport report = checkPartSet(path);
-    const std::string merged = placedIn(folder, mergedName(report.baseName, report.record.extension));
+    std::string baseName;
+    InfoRecord record;
+    baseNameOfSetFile(path, baseName);
+    readInfoFile(baseName, record);
+    const std::string merged = placedIn(folder, mergedName(baseName, record.extension));
     const char* checked = jobState.checksumsChecked.load(std::memory_order_relaxed)
                               ? "every part matched its checksum"
                               : "only sizes were checked (no checksum list)";
-    std::printf("merged %s (%d bytes); %s\n", merged.c_str(), report.record.fileSize, checked);
+    std::printf("merged %s (%d bytes); %s\n", merged.c_str(), record.fileSize, checked);
 }
 
 int exitStatusOf(int32_t code)
