@@ -79,6 +79,13 @@ cmp -s in/ten.bin in/ten_merged.bin && passed=$((passed + 1)) || fail "the merge
 run "$cli" split -n 2 -C "$(windows_path "$work/nowhere")" "$(windows_path "$work/in/ten.bin")"
 check "a missing folder" 20 "" "$p$(windows_path "$work/nowhere"): No such file or directory"
 
+# An earlier merged file that is read-only is not removed, and the reason is named.
+chmod 444 in/ten_merged.bin
+run "$cli" merge -q -C "$(windows_path "$work/in")" "$(windows_path "$work/out/ten_part1.qv")"
+check "a read-only earlier merged file" 10 "" "$p$(windows_path "$work/in/ten_merged.bin"): could not remove the earlier merged file: Permission denied
+$p$(windows_path "$work/out/ten_part1.qv"): The merged file could not be written; operation unsuccessful."
+chmod 644 in/ten_merged.bin
+
 # No thread for the job.
 run "$nothread" split -n 2 "$(windows_path "$work/in/ten.bin")"
 check "no thread" 71 "" "$p$(windows_path "$work/in/ten.bin"): the job's thread could not be started: Resource temporarily unavailable"
