@@ -135,6 +135,10 @@ bool writeFully(SystemFile file, const char* bytes, int64_t count)
         const int64_t put = writeOnce(file, bytes + total, count - total);
         if (put < 0 && lastSystemError() == EINTR)
             continue;
+        // A write that moves nothing reports no error of its own; without one of ours the
+        // reason left by some earlier call would stand.
+        if (put == 0)
+            errno = EIO;
         if (put <= 0)
             return false;
         total += put;

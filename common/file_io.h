@@ -43,7 +43,8 @@ SystemFile openForWriting(const std::string& path, WriteMode mode, const FileIde
 // (EINTR) is made again.
 int64_t readFully(SystemFile file, char* buffer, int64_t count);
 
-// True when every one of the `count` bytes was written.
+// True when every one of the `count` bytes was written. A write that moves nothing fails
+// with EIO.
 bool writeFully(SystemFile file, const char* bytes, int64_t count);
 
 // Lets the system copy up to `count` bytes from the source's position to the

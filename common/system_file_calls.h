@@ -3,52 +3,80 @@
 
 #include <cstdint>
 #include <string>
+#include <tuple>
 
-// Every single file call the program makes, declared here once, with one implementation
-// per platform (unix/file_io.cpp, win/file_io.cpp). The portable file_io.cpp builds the
-// rules of file_io.h on them, and nothing else calls them, so a test that replaces them
-// (tests/support/faulty_file_calls.cpp) can make any file call fail. A new call is
-// declared here and nowhere else.
+// Every single file call the program makes, each one row of one table: its name, the
+// function the program calls now, and the platform's own (unix/file_io.cpp,
+// win/file_io.cpp, where the functions themselves are private to the file). The portable
+// file_io.cpp builds the rules of file_io.h on these rows and nothing else reaches the
+// system's files, so a test that swaps a row's current function
+// (tests/support/faulty_file_calls.cpp) can make that call fail. A new call is one more
+// row declared here, defined on each platform and listed in fileCallTable; a test checks
+// that no declared call is missing from the table.
+
+template <typename Signature>
+struct FileCall;
+
+template <typename Result, typename... Arguments>
+struct FileCall<Result(Arguments...)> {
+    using Function = Result (*)(Arguments...);
+
+    constexpr FileCall(const char* callName, Function platformFunction)
+        : name(callName), current(platformFunction), original(platformFunction)
+    {
+    }
+
+    Result operator()(Arguments... arguments) const { return current(arguments...); }
+
+    const char* const name;  // the row's own name, as a test names the call
+    Function current;        // what the program calls; the platform's own unless a test swapped it
+    const Function original;
+};
 
 // Opens for reading, following a symbolic link, in a way that never blocks (a FIFO
 // without a writer opens at once). Only the descriptor is filled.
-SystemFile openToRead(const std::string& path);
+extern FileCall<SystemFile(const std::string& path)> openToRead;
 
 // Opens for writing without following a symbolic link in the last place of the path and
 // without blocking, creating the file if it is missing (with `createNew`, failing if the
 // name is taken); never cuts it. Only the descriptor is filled.
-SystemFile openToWrite(const std::string& path, bool createNew);
+extern FileCall<SystemFile(const std::string& path, bool createNew)> openToWrite;
 
 // The facts of an open file; false when they cannot be learned.
-bool factsOfOpenFile(SystemFile file, FileFacts& facts);
+extern FileCall<bool(SystemFile file, FileFacts& facts)> factsOfOpenFile;
 
 // The facts of the name itself: a symbolic link is described, not followed. Kind Missing
 // when there is no such name.
-bool factsOfName(const std::string& path, FileFacts& facts);
+extern FileCall<bool(const std::string& path, FileFacts& facts)> factsOfName;
 
 // Removes the name: a file or a symbolic link, never a directory. False on failure.
-bool removeName(const std::string& path);
+extern FileCall<bool(const std::string& path)> removeName;
 
 // One read of at most `count` bytes: the bytes read, 0 at the end, -1 on failure.
-int64_t readOnce(SystemFile file, char* buffer, int64_t count);
+extern FileCall<int64_t(SystemFile file, char* buffer, int64_t count)> readOnce;
 
 // One write of at most `count` bytes: the bytes written, or -1 on failure.
-int64_t writeOnce(SystemFile file, const char* bytes, int64_t count);
+extern FileCall<int64_t(SystemFile file, const char* bytes, int64_t count)> writeOnce;
 
 // One request to the system to copy up to `count` bytes between the files' positions
 // itself (copyWithinSystem of file_io.h): the bytes copied, or -1.
-int64_t copyRangeOnce(SystemFile source, SystemFile destination, int64_t count);
+extern FileCall<int64_t(SystemFile source, SystemFile destination, int64_t count)> copyRangeOnce;
 
 // Cuts the file to length zero; false on failure.
-bool cutToZero(SystemFile file);
+extern FileCall<bool(SystemFile file)> cutToZero;
 
 // Moves to `position` bytes from the start; false on failure.
-bool seekOnce(SystemFile file, int64_t position);
+extern FileCall<bool(SystemFile file, int64_t position)> seekOnce;
 
 // Closes the descriptor; false on failure. The descriptor is released even then: POSIX
-// leaves it unspecified after EINTR and Linux always releases it, so a close is never
-// made again, which could close a descriptor another thread has just been given.
-bool closeOnce(SystemFile file);
+// leaves its state unspecified after EINTR and Linux always releases it, so a close is
+// never made again, which could close a descriptor another thread has just been given.
+extern FileCall<bool(SystemFile file)> closeOnce;
 
 // Every call above that fails leaves its error number for lastSystemError()
 // (common/platform.h).
+
+// The table of every row above, which a test double walks to swap each one.
+inline constexpr std::tuple fileCallTable{&openToRead, &openToWrite, &factsOfOpenFile, &factsOfName,
+                                          &removeName, &readOnce,    &writeOnce,       &copyRangeOnce,
+                                          &cutToZero,  &seekOnce,    &closeOnce};

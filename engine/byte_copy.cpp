@@ -4,7 +4,6 @@
 #include "common/platform.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <memory>
 
 namespace {
@@ -30,13 +29,6 @@ CopyResult failedWith(CopyOutcome outcome, FileFailureReason failure, int32_t er
     return {outcome, {failure, error}};
 }
 
-// A write that took no bytes without an error of its own is reported as an I/O error.
-CopyResult writeFailure()
-{
-    const int32_t error = lastSystemError();
-    return failedWith(CopyWriteFailed, FailureSystem, error != 0 ? error : EIO);
-}
-
 CopyResult copyThroughBuffer(SystemFile source, SystemFile destination, int32_t byteCount,
                              std::atomic<uint64_t>* bytesMoved)
 {
@@ -50,7 +42,7 @@ CopyResult copyThroughBuffer(SystemFile source, SystemFile destination, int32_t 
         if (delivered < 0)
             return failedWith(CopyReadFailed, FailureSystem, lastSystemError());
         if (delivered > 0 && !writeFully(destination, buffer.get(), delivered))
-            return writeFailure();
+            return failedWith(CopyWriteFailed, FailureSystem, lastSystemError());
         if (delivered != piece)
             return failedWith(CopyReadFailed, FailureTooShort);
         copied += piece;
@@ -74,10 +66,10 @@ CopyResult copyOpenRange(SystemFile source, SystemFile destination, int32_t byte
         if (jobState.stopRequested.load(std::memory_order_relaxed))
             return {CopyStopped, {}};
         const int64_t moved = copyWithinSystem(source, destination, std::min(byteCount - copied, systemCopyPiece));
-        if (moved < 0)
+        // Nothing copied is the source's end, or a pair of files the system does not copy
+        // between after all; the buffer tells the two apart.
+        if (moved <= 0)
             break;
-        if (moved == 0)
-            return failedWith(CopyReadFailed, FailureTooShort);
         copied += static_cast<int32_t>(moved);
         countMoved(bytesMoved, moved);
     }

@@ -56,9 +56,13 @@ void noteJobCode(StatusCode code)
     jobState.statusCode.store(code, std::memory_order_release);
 }
 
+void (*afterFinalCodeStored)() = nullptr;
+
 void endJob(StatusCode code)
 {
     jobState.statusCode.store(code, std::memory_order_release);
+    if (afterFinalCodeStored != nullptr)
+        afterFinalCodeStored();
     jobState.idle.store(true, std::memory_order_release);
 }
 

@@ -21,6 +21,10 @@ void noteJobCode(StatusCode code);
 // Stores the final code, then sets `idle` true: the worker's last touch of JobState.
 void endJob(StatusCode code);
 
+// Called by endJob between its two stores, when set: a test looks at JobState there, where
+// the final code must be stored and `idle` still false. Null in the program.
+extern void (*afterFinalCodeStored)();
+
 // True once the front end has asked the running job to stop.
 bool stopRequested();
 

@@ -16,7 +16,9 @@ fail() {
 }
 
 # expect NAME STATUS STDOUT STDERR -- ARGS...: runs the tool in the current directory.
-# STDOUT and STDERR are texts that must appear in the streams ("" = must be empty).
+# STDOUT is a text that must appear on standard output ("" = must be empty); STDERR is the
+# whole of standard error, every line of it after the program's name ("" = must be empty),
+# so that a line dropped or added shows.
 expect() {
     local name=$1 status=$2 out=$3 err=$4
     shift 5
@@ -29,11 +31,10 @@ expect() {
     else
         grep -qF -- "$out" "$work/.out" || { fail "$name: stdout lacks '$out': $(cat "$work/.out")"; ok=0; }
     fi
-    if [ -z "$err" ]; then
-        [ ! -s "$work/.err" ] || { fail "$name: unexpected stderr: $(cat "$work/.err")"; ok=0; }
-    else
-        grep -qF -- "$err" "$work/.err" || { fail "$name: stderr lacks '$err': $(cat "$work/.err")"; ok=0; }
-    fi
+    local expected=""
+    [ -z "$err" ] || expected=$(printf '%s\n' "$err" | sed 's/^/quorvanteline-cli: /')
+    [ "$(cat "$work/.err")" = "$expected" ] ||
+        { fail "$name: stderr is '$(cat "$work/.err")', expected '$expected'"; ok=0; }
     [ "$ok" -eq 1 ] && passed=$((passed + 1))
 }
 
@@ -87,7 +88,7 @@ same "merged without extension" my.dir/notes_merged abcdef
 
 # The value rules, in their order, before the file is looked at.
 while IFS='|' read -r value message; do
-    expect "value '$value'" 20 "" "$message" -- split absent.txt --parts "$value"
+    expect "value '$value'" 20 "" "absent.txt: $message" -- split absent.txt --parts "$value"
 done <<'TABLE'
 12345678901|You can at most write 10 characters
 |Please Write Something in the textbox provided
@@ -97,7 +98,8 @@ done <<'TABLE'
 1e3|Please write positive integers only
 0000000000|Not an acceptable value
 TABLE
-expect "a file that cannot be opened" 1 "" "absent.txt: Input File cannot be opened" -- split absent.txt --parts 2
+expect "a file that cannot be opened" 1 "" "absent.txt: No such file or directory
+absent.txt: Input File cannot be opened" -- split absent.txt --parts 2
 
 # The limits, in their order.
 : >empty.bin
@@ -106,7 +108,7 @@ truncate -s 314572801 over.bin
 truncate -s 314572800 limit.bin
 printf 0123456789 >ten.bin
 while IFS='|' read -r file option value message; do
-    expect "limit $file $option $value" 20 "" "$message" -- split "$file" "$option" "$value"
+    expect "limit $file $option $value" 20 "" "$file: $message" -- split "$file" "$option" "$value"
 done <<'TABLE'
 over.bin|--parts|2|Maximum file size limit is 300 MB in this version; can't continue
 empty.bin|--parts|1|Size of the selected file is too small ; can't continue.
@@ -124,24 +126,55 @@ expect "six parts of ten bytes give five" 0 "$ok" "" -- split six.bin --parts 6
 
 # Failed jobs exit with their code minus 200 and say why on standard error.
 rm docs/report_part2.qv
-expect "verify a broken set" 20 "" "docs/report_part1.qv: part 2 is missing" -- verify docs/report_part1.qv
-expect "merge with a part missing" 7 "" "One or more input files couldn't be found." -- merge docs/report_part1.qv
+expect "verify a broken set" 20 "" "docs/report_part1.qv: part 2 is missing
+docs/report_part1.qv: the parts hold 6 bytes; the original file had 10
+docs/report_part1.qv: the part set is broken: 1 of 3 parts missing, 0 of the wrong size" -- verify docs/report_part1.qv
+expect "merge with a part missing" 7 "" "$work/docs/report_part2.qv: No such file or directory
+docs/report_part1.qv: part 2 is missing
+docs/report_part1.qv: One or more input files couldn't be found. The operation might not be fully successful." \
+    -- merge docs/report_part1.qv
 same "the parts that are there" docs/report_merged.txt 012389
-expect "not a part file" 5 "" "The file selected is not valid for merging" -- merge docs/report.txt
-expect "no underscore" 6 "" "The name of the file selected is not valid for merging." -- merge docs/report.qv
+expect "not a part file" 5 "" "docs/report.txt: The file selected is not valid for merging; please choose files with \
+extensions 'qv' and 'qvo' only" -- merge docs/report.txt
+expect "no underscore" 6 "" "docs/report.qv: The name of the file selected is not valid for merging." -- merge docs/report.qv
 printf garbage >docs/bad_part0.qvo
-expect "invalid info file" 8 "" "part0.qvo does not contain valid information; operation failed." -- merge docs/bad_part1.qv
-expect "no info file" 4 "" "could not be found. operation failed." -- merge docs/none_part1.qv
+expect "invalid info file" 8 "" "docs/bad_part1.qv: part0.qvo does not contain valid information; operation failed." \
+    -- merge docs/bad_part1.qv
+expect "no info file" 4 "" "$work/docs/none_part0.qvo: No such file or directory
+docs/none_part1.qv: Part0.qvo file, which contains the information, could not be found. operation failed." \
+    -- merge docs/none_part1.qv
 printf 4567 >docs/report_part2.qv && printf 8 >docs/report_part3.qv
-expect "merged file too short" 11 "" "does not have the size of the original file" -- merge docs/report_part1.qv
-expect "verify parts that add up wrong" 20 "" "docs/report_part1.qv: the parts hold 9 bytes; the original file had 10" \
-    -- verify docs/report_part1.qv
+expect "merged file too short" 11 "" "docs/report_part1.qv: part 3 has the wrong size
+docs/report_part1.qv: The merged file does not have the size of the original \
+file; the parts may be damaged." -- merge docs/report_part1.qv
+expect "verify a short last part" 20 "" "docs/report_part1.qv: part 3 has the wrong size
+docs/report_part1.qv: the parts hold 9 bytes; the original file had 10
+docs/report_part1.qv: the part set is broken: 0 of 3 parts missing, 1 of the wrong size" -- verify docs/report_part1.qv
 
 # A path that does not fit the path buffer.
 long=$(printf 'd%.0s' $(seq 1 250))
 mkdir "$long" && printf 0123456789 >"$long/report.txt"
-expect "too long a path" 20 "" "at most 259 fit" -- split "$long/report.txt" --parts 2
+expect "too long a path" 20 "" "$work/$long/report.txt: the full path has $((${#work} + 262)) characters; at most 259 fit" \
+    -- split "$long/report.txt" --parts 2
 [ ! -e "$long/report_part1.qv" ] && passed=$((passed + 1)) || fail "a too long path was split"
+
+# Full paths of exactly 259 and 260 characters: the first fits the path buffer (and its
+# parts' names then do not), the second does not.
+mkdir "${long:0:200}"
+# fileWithPathOf LENGTH: makes a file whose full path has LENGTH characters; prints its name
+# relative to the work directory.
+fileWithPathOf() {
+    local name="${long:0:200}/$(printf 'n%.0s' $(seq 1 $(($1 - ${#work} - 206)))).txt"
+    printf 0123456789 >"$name"
+    echo "$name"
+}
+name259=$(fileWithPathOf 259)
+name260=$(fileWithPathOf 260)
+[ "$((${#work} + 1 + ${#name259}))" -eq 259 ] && passed=$((passed + 1)) || fail "the path of 259 has another length"
+expect "a path of 259 characters" 20 "" "$name259: The names of the parts would be too long; move or rename the file and \
+try again." -- split "$name259" --parts 2
+expect "a path of 260 characters" 20 "" "$work/$name260: the full path has 260 characters; at most 259 fit" \
+    -- split "$name260" --parts 2
 
 # Usage errors, --help and --version: conventions_test.sh.
 

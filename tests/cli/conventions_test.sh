@@ -102,6 +102,7 @@ help on a full device|74|@full|write error on standard output: No space left on 
 version on a full device|74|@full|write error on standard output: No space left on device|--version
 split outcome on a full device|74|@full|write error on standard output: No space left on device|split r.txt --parts 2
 verify outcome on a full device|74|@full|write error on standard output: No space left on device|verify sets/whole_part0.qvo
+merge outcome on a full device|74|@full|write error on standard output: No space left on device|merge sets/whole_part1.qv
 a refused value|20||r.txt: Not an acceptable value|split r.txt --parts 0
 a refused text|20||r.txt: Please write positive integers only|split r.txt --size 1e3
 a refused count|20||r.txt: Selected value for Number of Parts is too large; can't continue.|split r.txt --parts 11

@@ -48,17 +48,17 @@ run() {
 d="$work/d"
 
 fresh
-QV_FILE_FAULT=openToWrite:2:13 run "$faulty" split report.txt --parts 3
+QV_FILE_FAULT=openToWrite:report_part2.qv:EACCES run "$faulty" split report.txt --parts 3
 check "unwritable part" 2 "$p$d/report_part2.qv: Permission denied
 ${p}report.txt: $notCreated"
 
 fresh
-QV_FILE_FAULT=write:2:28 run "$faulty" split report.txt --parts 3
+QV_FILE_FAULT=writeOnce:report_part2.qv:ENOSPC run "$faulty" split report.txt --parts 3
 check "full device" 2 "$p$d/report_part2.qv: No space left on device
 ${p}report.txt: $notCreated"
 
 fresh set
-QV_FILE_FAULT=write:1:28 run "$faulty" merge report_part1.qv
+QV_FILE_FAULT=writeOnce:report_merged.txt:ENOSPC run "$faulty" merge report_part1.qv
 check "full device in a merge" 10 "$p$d/report_merged.txt: No space left on device
 ${p}report_part1.qv: $notWritten"
 
@@ -113,6 +113,32 @@ mkdir report_merged.txt
 run "$cli" merge report_part1.qv
 check "a directory at the merged name" 10 "$p$d/report_merged.txt: Is a directory
 ${p}report_part1.qv: $notWritten"
+
+fresh
+mkfifo report_part2.qv
+run "$cli" split report.txt --parts 3
+check "a FIFO at a part name" 2 "$p$d/report_part2.qv: is not a regular file
+${p}report.txt: $notCreated"
+
+# A report lists the first 20 parts of a kind, then counts the rest.
+fresh
+"$cli" split report.txt --parts 30 >/dev/null || exit 1
+rm report_part{2..26}.qv
+run "$cli" verify report_part1.qv
+check "many parts missing" 20 "$(for n in {2..21}; do echo "${p}report_part1.qv: part $n is missing"; done)
+${p}report_part1.qv: 5 more parts are missing
+${p}report_part1.qv: the parts hold 1000 bytes; the original file had 6000
+${p}report_part1.qv: the part set is broken: 25 of 30 parts missing, 0 of the wrong size"
+
+fresh set
+: >report_part3.qv
+run "$cli" verify report_part1.qv
+check "an empty last part in verify" 20 "${p}report_part1.qv: part 3 has the wrong size
+${p}report_part1.qv: the parts hold 4000 bytes; the original file had 6000
+${p}report_part1.qv: the part set is broken: 0 of 3 parts missing, 1 of the wrong size"
+run "$cli" merge report_part1.qv
+check "an empty last part in a merge" 11 "${p}report_part1.qv: part 3 has the wrong size
+${p}report_part1.qv: The merged file does not have the size of the original file; the parts may be damaged."
 
 # Under a file-size limit of 1 KiB, with SIGXFSZ at its default, writes fail and the
 # program says so instead of being killed.

@@ -57,14 +57,17 @@ protected:
 };
 
 // Interruptions, short transfers and a system copy that gives up: the copies still come
-// out whole, on both the system's copy and the buffer.
+// out whole, on both the system's copy and the buffer. Each fault is aimed at one file of
+// the split and one of the merge.
 struct SurvivableCase {
     const char* why;
-    FileCall call;
+    const char* call;  // nullptr: no call fails
     int error;
     int times;
     int64_t transferLimit;
     int64_t systemCopyBytes;  // -1: the system copy is not limited
+    const char* splitFile;
+    const char* mergeFile;
 };
 
 class SurvivableFaultTest : public FaultTest, public ::testing::WithParamInterface<SurvivableCase> {};
@@ -73,47 +76,62 @@ TEST_P(SurvivableFaultTest, SplitAndMergeComeOutWhole)
 {
     const SurvivableCase& fault = GetParam();
     makeInput(static_cast<std::size_t>(chunk) * 5 + chunk / 2);
-    const auto arm = [&] {
-        armFault(fault.call, 1, fault.error, fault.times);
+    const auto arm = [&](const char* file) {
+        if (fault.call != nullptr)
+            failCallsOn(fault.call, dir.path(file), fault.error, fault.times);
         limitTransfers(fault.transferLimit);
         if (fault.systemCopyBytes >= 0)
             failSystemCopyAfter(fault.systemCopyBytes, EIO);
     };
-    arm();
+    // Every call the fault is armed for fails: all of them, or the first `times`.
+    const auto expectFaultMet = [&] {
+        if (fault.call == nullptr)
+            return;
+        if (fault.times == everyCall) {
+            EXPECT_GT(callsFailed(), 0) << fault.why;
+        } else {
+            EXPECT_EQ(callsFailed(), fault.times) << fault.why;
+        }
+    };
+    arm(fault.splitFile);
     ASSERT_EQ(split(input, static_cast<uint32_t>(chunk) * 5 / 2), StatusOk) << fault.why;
     EXPECT_EQ(joinedParts(3), content);
-    arm();
+    expectFaultMet();
+    resetFaults();
+    arm(fault.mergeFile);
     ASSERT_EQ(merge(infoName(base)), StatusOk) << fault.why;
     EXPECT_EQ(readFile(merged), content);
+    expectFaultMet();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, SurvivableFaultTest,
-    ::testing::Values(SurvivableCase{"reads interrupted", FileCall::Read, EINTR, 3, 0, 0},
-                      SurvivableCase{"writes interrupted", FileCall::Write, EINTR, 3, 0, 0},
-                      SurvivableCase{"system copy interrupted", FileCall::CopyRange, EINTR, 3, 0, -1},
-                      SurvivableCase{"short reads and writes", FileCall::Read, 0, 0, 1000, 0},
-                      SurvivableCase{"system copy fails part-way", FileCall::Read, 0, 0, 0, chunk + 17},
-                      SurvivableCase{"no system copy at all", FileCall::CopyRange, ENOSYS, 1000, 0, -1}));
+    ::testing::Values(
+        SurvivableCase{"reads interrupted", "readOnce", EINTR, 3, 0, 0, "data.bin", "data_part2.qv"},
+        SurvivableCase{"writes interrupted", "writeOnce", EINTR, 3, 0, 0, "data_part2.qv", "data_merged.bin"},
+        SurvivableCase{"system copy interrupted", "copyRangeOnce", EINTR, 3, 0, -1, "data.bin", "data_merged.bin"},
+        SurvivableCase{"short reads and writes", nullptr, 0, 0, 1000, 0, "", ""},
+        SurvivableCase{"system copy fails part-way", nullptr, 0, 0, 0, chunk + 17, "", ""},
+        SurvivableCase{"no system copy at all", "copyRangeOnce", ENOSYS, everyCall, 0, -1, "data.bin",
+                       "data_merged.bin"}));
 
 TEST_F(FaultTest, TheBufferMovesTwoAndAHalfChunksInThreePieces)
 {
     makeInput(static_cast<std::size_t>(chunk) * 5 / 2);
-    armFault(FileCall::CopyRange, 1, ENOSYS, 1000);
+    failSystemCopiesOf(input, ENOSYS);
     ASSERT_EQ(split(input, static_cast<uint32_t>(content.size())), StatusOk);
     EXPECT_EQ(readFile(partName(base, 1)), content);
-    EXPECT_EQ(callsMade(FileCall::Read), 3);
-    EXPECT_EQ(callsMade(FileCall::Write), 3 + 1);  // and the info file
+    EXPECT_EQ(callsMade("readOnce"), 3);
+    EXPECT_EQ(callsMade("writeOnce"), 3 + 1);  // and the info file
 }
 
 TEST_F(FaultTest, AReadThatFailsHalfWayLeavesThatPartShort)
 {
     makeInput(static_cast<std::size_t>(chunk) * 5);
-    armFault(FileCall::CopyRange, 1, ENOSYS, 1000);
-    armFault(FileCall::Read, 2, EIO);
+    failSystemCopiesOf(input, ENOSYS);
+    failReadsAfter(input, chunk, EIO);
     EXPECT_EQ(split(input, static_cast<uint32_t>(chunk) * 5 / 2), StatusPartNotCreated);
     EXPECT_EQ(readFile(partName(base, 1)).size(), static_cast<std::size_t>(chunk));
-    EXPECT_EQ(readFile(partName(base, 2)), content.substr(static_cast<std::size_t>(chunk) * 5 / 2));
     expectFailedFile(input, FailureSystem, EIO);
     InfoRecord record;
     EXPECT_EQ(readInfoFile(base, record), StatusOk);
@@ -122,7 +140,7 @@ TEST_F(FaultTest, AReadThatFailsHalfWayLeavesThatPartShort)
 TEST_F(FaultTest, AFullDeviceFailsThePartAndTheSplitGoesOn)
 {
     makeInput(10);
-    armFault(FileCall::Write, 2, ENOSPC);
+    failWritesTo(partName(base, 2), ENOSPC);
     EXPECT_EQ(split(input, 4), StatusPartNotCreated);
     EXPECT_EQ(readFile(partName(base, 1)), content.substr(0, 4));
     EXPECT_EQ(readFile(partName(base, 3)), content.substr(8));
@@ -134,7 +152,7 @@ TEST_F(FaultTest, AFullDeviceEndsTheMergeWithMergedNotWritten)
 {
     makeInput(10);
     makeSet(4);
-    armFault(FileCall::Write, 2, ENOSPC);
+    failWritesTo(merged, ENOSPC);
     EXPECT_EQ(merge(partName(base, 1)), StatusMergedNotWritten);
     expectFailedFile(merged, FailureSystem, ENOSPC);
 }
@@ -142,7 +160,7 @@ TEST_F(FaultTest, AFullDeviceEndsTheMergeWithMergedNotWritten)
 TEST_F(FaultTest, ACloseThatFailsAfterACompleteCopyFailsThePart)
 {
     makeInput(10);
-    armFault(FileCall::Close, 1, EIO);  // the first close is part 1's
+    failClosesOf(partName(base, 1), EIO);
     EXPECT_EQ(split(input, 4), StatusPartNotCreated);
     expectFailedFile(partName(base, 1), FailureSystem, EIO);
 }
@@ -151,8 +169,7 @@ TEST_F(FaultTest, ACloseOfTheMergedFileThatFailsEndsTheMergeWithMergedNotWritten
 {
     makeInput(10);
     makeSet(4);
-    // Closes in a merge: the info file, parts 1 to 3, then the merged file.
-    armFault(FileCall::Close, 5, EIO);
+    failClosesOf(merged, EIO);
     EXPECT_EQ(merge(partName(base, 1)), StatusMergedNotWritten);
     expectFailedFile(merged, FailureSystem, EIO);
 }
@@ -160,7 +177,7 @@ TEST_F(FaultTest, ACloseOfTheMergedFileThatFailsEndsTheMergeWithMergedNotWritten
 TEST_F(FaultTest, AnInfoFileThatCannotBeWrittenGivesInfoNotCreated)
 {
     makeInput(10);
-    armFault(FileCall::Write, 4, EFBIG);  // three parts, then the info file
+    failWritesTo(infoName(base), EFBIG);
     EXPECT_EQ(split(input, 4), StatusInfoNotCreated);
     expectFailedFile(infoName(base), FailureSystem, EFBIG);
 }
@@ -168,7 +185,7 @@ TEST_F(FaultTest, AnInfoFileThatCannotBeWrittenGivesInfoNotCreated)
 TEST_F(FaultTest, AnInputThatCannotBeMeasuredWritesNothing)
 {
     makeInput(10);
-    armFault(FileCall::FactsOfOpenFile, 1, EIO);
+    failCallsOn("factsOfOpenFile", input, EIO);
     EXPECT_EQ(split(input, 4), StatusInputMissing);
     EXPECT_FALSE(fileExists(partName(base, 1)));
     expectFailedFile(input, FailureSystem, EIO);
@@ -178,10 +195,83 @@ TEST_F(FaultTest, APartThatCannotBeOpenedIsCountedAndNamed)
 {
     makeInput(10);
     makeSet(4);
-    armFault(FileCall::OpenToRead, 3, EACCES, 2);  // the info file, part 1, then parts 2 and 3
+    failOpensOf(partName(base, 2), EACCES);
+    failOpensOf(partName(base, 3), EACCES);
     EXPECT_EQ(merge(partName(base, 1)), StatusPartMissing);
     expectFailedFile(partName(base, 2), FailureSystem, EACCES);
     EXPECT_EQ(jobState.failedFiles.load(), 2u);
+}
+
+TEST_F(FaultTest, ACloseOfTheInfoFileThatFailsGivesInfoNotCreated)
+{
+    makeInput(10);
+    failClosesOf(infoName(base), EIO);
+    EXPECT_EQ(split(input, 4), StatusInfoNotCreated);
+    expectFailedFile(infoName(base), FailureSystem, EIO);
+}
+
+TEST_F(FaultTest, AnEarlierLongerPartThatCannotBeCutIsNotWrittenInto)
+{
+    makeInput(10);
+    const std::string earlier = patternBytes(100, 3);
+    writeFile(partName(base, 2), earlier);
+    failCallsOn("cutToZero", partName(base, 2), EROFS);
+    EXPECT_EQ(split(input, 4), StatusPartNotCreated);
+    expectFailedFile(partName(base, 2), FailureSystem, EROFS);
+    EXPECT_EQ(readFile(partName(base, 2)), earlier);
+    EXPECT_EQ(readFile(partName(base, 3)), content.substr(8));
+}
+
+TEST_F(FaultTest, AnEarlierMergedFileThatCannotBeRemovedIsNeitherWrittenNorAppendedTo)
+{
+    makeInput(10);
+    makeSet(4);
+    writeFile(merged, "earlier");
+    failCallsOn("removeName", merged, EACCES);
+    EXPECT_EQ(merge(partName(base, 1)), StatusMergedNotWritten);
+    // The reason is the removal's own, not the "File exists" of the file still in the way.
+    expectFailedFile(merged, FailureNotRemoved, EACCES);
+    EXPECT_EQ(readFile(merged), "earlier");
+}
+
+// A write that moves nothing says nothing of its own; the reason given is an input/output
+// error, never one left behind by an earlier call (the merge looks for an earlier merged
+// file first, which leaves "No such file or directory").
+TEST_F(FaultTest, AWriteThatMovesNothingFailsThePartAsAnInputOutputError)
+{
+    makeInput(10);
+    callsMoveNothing("writeOnce", partName(base, 2));
+    EXPECT_EQ(split(input, 4), StatusPartNotCreated);
+    expectFailedFile(partName(base, 2), FailureSystem, EIO);
+    EXPECT_EQ(readFile(partName(base, 3)), content.substr(8));
+}
+
+TEST_F(FaultTest, AWriteThatMovesNothingFailsTheMergedFileAsAnInputOutputError)
+{
+    makeInput(10);
+    makeSet(4);
+    callsMoveNothing("writeOnce", merged);
+    EXPECT_EQ(merge(partName(base, 1)), StatusMergedNotWritten);
+    expectFailedFile(merged, FailureSystem, EIO);
+}
+
+TEST_F(FaultTest, ASystemCopyThatMovesNothingLeavesTheCopyToTheBuffer)
+{
+    makeInput(static_cast<std::size_t>(chunk) * 5 / 2);
+    callsMoveNothing("copyRangeOnce", input);
+    ASSERT_EQ(split(input, static_cast<uint32_t>(content.size())), StatusOk);
+    EXPECT_EQ(readFile(partName(base, 1)), content);
+    EXPECT_GT(callsMade("readOnce"), 0);
+}
+
+TEST_F(FaultTest, AnInfoFileThatCannotBeReadIsMissingWithTheSystemsReason)
+{
+    makeInput(10);
+    makeSet(4);
+    failReadsOf(infoName(base), EIO);
+    EXPECT_EQ(merge(partName(base, 1)), StatusInfoMissing);
+    expectFailedFile(infoName(base), FailureSystem, EIO);
+    EXPECT_FALSE(fileExists(merged));
 }
 
 }  // namespace

@@ -41,6 +41,18 @@ TEST_F(MergeWorkerTest, ALargeSetMergesBackToTheOriginal)
     EXPECT_EQ(readFile(dir.path("big_merged.bin")), content);
 }
 
+// Parts of more than one piece of the system's copy (8 MiB).
+TEST_F(MergeWorkerTest, PartsLargerThanTheSystemCopysPieceMergeBack)
+{
+    const std::string input = dir.path("big.bin");
+    const std::string content = patternBytes(20 * 1048576 + 17);
+    writeFile(input, content);
+    ASSERT_EQ(split(input, 17 * 1048576), StatusOk);
+    fs::remove(input);
+    EXPECT_EQ(merge(dir.path("big_part0.qvo")), StatusOk);
+    EXPECT_EQ(readFile(dir.path("big_merged.bin")), content);
+}
+
 TEST_F(MergeWorkerTest, ReplacesAnEarlierMergedFile)
 {
     makeReportSet();

@@ -216,4 +216,35 @@ TEST_F(InfoFileTest, RefusesMissingUntransformedAndOverlongRecords)
     EXPECT_EQ(readInfoFile(base, record), StatusInfoInvalid);
 }
 
+// The reader's size bound, met exactly: a record line of infoReadLimit - 1 bytes is read
+// whole, one of infoReadLimit bytes is refused unread, and a line end as the last byte
+// the reader takes still ends the line. The line is padded in front of the signature.
+struct InfoAtTheBound {
+    const char* name;
+    int64_t lineLength;  // bytes of the line, padding and record
+    bool lineEnd;        // a line end follows the line
+    StatusCode expected;
+};
+
+class InfoAtTheBoundTest : public InfoFileTest, public ::testing::WithParamInterface<InfoAtTheBound> {};
+
+TEST_P(InfoAtTheBoundTest, IsJudgedByItsLength)
+{
+    const InfoAtTheBound& bound = GetParam();
+    // Cut short by one byte, this record would still be valid, with a size of 1.
+    const std::string record = sig + ".1.txt.10";
+    const std::string line = std::string(static_cast<std::size_t>(bound.lineLength) - record.size(), 'x') + record;
+    writeFile(infoName(base), flipHighBits(line) + (bound.lineEnd ? "\n" : ""));
+    InfoRecord read;
+    EXPECT_EQ(readInfoFile(base, read), bound.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reader, InfoAtTheBoundTest,
+    ::testing::Values(InfoAtTheBound{"OneByteUnderWithoutLineEnd", infoReadLimit - 1, false, StatusOk},
+                      InfoAtTheBound{"AtTheBoundWithoutLineEnd", infoReadLimit, false, StatusInfoInvalid},
+                      InfoAtTheBound{"LineEndAsTheLastByteRead", infoReadLimit - 1, true, StatusOk},
+                      InfoAtTheBound{"LineEndJustBeyondTheBound", infoReadLimit, true, StatusInfoInvalid}),
+    [](const ::testing::TestParamInfo<InfoAtTheBound>& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -67,7 +67,12 @@ INSTANTIATE_TEST_SUITE_P(Layouts, PartLayoutTest,
                          ::testing::Values(PartLayoutCase{9, 3, {3, 3, 3}}, PartLayoutCase{10, 3, {3, 3, 3, 1}},
                                            PartLayoutCase{10, 10, {10}}, PartLayoutCase{10, 2, {2, 2, 2, 2, 2}},
                                            PartLayoutCase{12, 1, std::vector<std::size_t>(12, 1)},
-                                           PartLayoutCase{3 * 1048576 + 5, 1048576, {1048576, 1048576, 1048576, 5}}));
+                                           PartLayoutCase{3 * 1048576 + 5, 1048576, {1048576, 1048576, 1048576, 5}},
+                                           // Ranges of more than one piece of the system's copy
+                                           // (8 MiB), the second from the middle of the input.
+                                           PartLayoutCase{20 * 1048576 + 17, 20 * 1048576 + 17, {20 * 1048576 + 17}},
+                                           PartLayoutCase{20 * 1048576, 9 * 1048576 + 3,
+                                                          {9 * 1048576 + 3, 9 * 1048576 + 3, 2 * 1048576 - 6}}));
 
 TEST_F(SplitWorkerTest, ADotInADirectoryNameStaysInTheDirectory)
 {

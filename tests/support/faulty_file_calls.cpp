@@ -3,41 +3,48 @@
 #include "common/job_state.h"
 #include "common/system_file_calls.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cerrno>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <list>
+#include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
-
-// The real calls, compiled a second time under these names (see CMakeLists.txt).
-SystemFile realOpenToRead(const std::string& path);
-SystemFile realOpenToWrite(const std::string& path, bool createNew);
-bool realFactsOfOpenFile(SystemFile file, FileFacts& facts);
-bool realFactsOfName(const std::string& path, FileFacts& facts);
-bool realRemoveName(const std::string& path);
-int64_t realReadOnce(SystemFile file, char* buffer, int64_t count);
-int64_t realWriteOnce(SystemFile file, const char* bytes, int64_t count);
-int64_t realCopyRangeOnce(SystemFile source, SystemFile destination, int64_t count);
-bool realCutToZero(SystemFile file);
-bool realSeekOnce(SystemFile file, int64_t position);
-bool realCloseOnce(SystemFile file);
+#include <type_traits>
+#include <utility>
 
 namespace {
 
-constexpr auto callKinds = static_cast<std::size_t>(FileCall::Count);
-
+// A fault armed for one call on one file name.
 struct Fault {
-    std::atomic<int> first{0};  // 0: none armed
-    std::atomic<int> last{0};
-    std::atomic<int> error{0};
+    std::string call;
+    std::string name;
+    int error = 0;
+    int left = everyCall;     // calls still to fail, or everyCall
+    int64_t passBytes = 0;    // bytes that reads and writes still move before the fault applies
 };
 
-std::atomic<int> calls[callKinds];
-Fault faults[callKinds];
+// What the double does with one call.
+struct Verdict {
+    bool fails = false;
+    int error = 0;
+    bool movesNothing = false;
+    Fault* passing = nullptr;  // a fault whose bytes still pass: the call moves at most those
+};
+
+std::mutex stateMutex;
+std::list<Fault> faults;  // a list, so that a fault a call holds stays where it is
+std::set<std::pair<std::string, std::string>> callsThatMoveNothing;  // {call, name}
+std::map<std::string, int> callCounts;
+int failedCallCount = 0;
+std::map<int, std::string> openPaths;  // descriptor -> the path it was opened by
+
 std::atomic<int64_t> transferLimit{0};
 std::atomic<int64_t> systemCopyLeft{-1};
 std::atomic<int> systemCopyError{0};
@@ -46,28 +53,38 @@ std::mutex heldMutex;
 std::condition_variable heldReleased;
 std::string heldPath;  // empty: no open is held
 
-// The path that QV_FILE_HOLD names, read once; empty when it is not set.
-const std::string& environmentHeldPath()
+struct ErrorName {
+    const char* name;
+    int number;
+};
+
+const ErrorName errorNames[] = {
+    {"EACCES", EACCES}, {"EAGAIN", EAGAIN},   {"EBADF", EBADF},   {"EEXIST", EEXIST}, {"EFBIG", EFBIG},
+    {"EINTR", EINTR},   {"EIO", EIO},         {"EISDIR", EISDIR}, {"EMFILE", EMFILE}, {"ENAMETOOLONG", ENAMETOOLONG},
+    {"ENOENT", ENOENT}, {"ENOSPC", ENOSPC},   {"ENOSYS", ENOSYS}, {"EPERM", EPERM},   {"EROFS", EROFS},
+};
+
+// The last component of a path, by either separator.
+std::string nameOf(const std::string& path)
 {
-    static const std::string path = std::getenv("QV_FILE_HOLD") != nullptr ? std::getenv("QV_FILE_HOLD") : "";
-    return path;
+    const std::string::size_type separator = path.find_last_of("/\\");
+    return separator == std::string::npos ? path : path.substr(separator + 1);
 }
 
-void waitIfHeld(const std::string& path)
+[[noreturn]] void refuseSetting(const std::string& what)
 {
-    {
-        std::unique_lock<std::mutex> lock(heldMutex);
-        heldReleased.wait(lock, [&] { return heldPath.empty() || heldPath != path; });
+    std::fprintf(stderr, "file-call double: %s\n", what.c_str());
+    std::abort();
+}
+
+bool isRowName(const std::string& call)
+{
+    for (const std::string& name : fileCallNames()) {
+        if (name == call)
+            return true;
     }
-    if (path != environmentHeldPath())
-        return;
-    while (!jobState.stopRequested.load(std::memory_order_relaxed))
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return false;
 }
-
-const char* const callNames[callKinds] = {"openToRead", "openToWrite", "factsOfOpenFile", "factsOfName",
-                                          "removeName", "read",       "write",           "copyRange",
-                                          "cutToZero",  "seekTo",     "close"};
 
 void armFromEnvironment()
 {
@@ -75,30 +92,101 @@ void armFromEnvironment()
     if (setting == nullptr)
         return;
     const std::string text = setting;
-    const std::string::size_type colon = text.find(':');
-    for (std::size_t kind = 0; kind < callKinds; ++kind) {
-        if (text.compare(0, colon, callNames[kind]) != 0)
-            continue;
-        char* rest = nullptr;
-        const long nth = std::strtol(text.c_str() + colon + 1, &rest, 10);
-        const long error = std::strtol(rest + 1, &rest, 10);
-        const long times = *rest == ':' ? std::strtol(rest + 1, nullptr, 10) : 1;
-        armFault(static_cast<FileCall>(kind), static_cast<int>(nth), static_cast<int>(error), static_cast<int>(times));
-    }
+    const std::string::size_type first = text.find(':');
+    const std::string::size_type last = text.rfind(':');
+    if (first == std::string::npos || first == last)
+        refuseSetting("QV_FILE_FAULT is not CALL:NAME:ERROR: " + text);
+    const int error = errorNumberNamed(text.substr(last + 1));
+    if (error == 0)
+        refuseSetting("QV_FILE_FAULT names no known error: " + text);
+    failCallsOn(text.substr(0, first), text.substr(first + 1, last - first - 1), error);
 }
 
-// Counts the call; true (with errno set) when it is to fail.
-bool failsNow(FileCall call)
+// The paths that a call's arguments name: a path itself, or the path an open file was
+// opened by.
+void addPathOf(std::vector<std::string>& paths, const std::string& path)
 {
-    static std::once_flag environmentRead;
-    std::call_once(environmentRead, armFromEnvironment);
-    const auto kind = static_cast<std::size_t>(call);
-    const int number = ++calls[kind];
-    const Fault& fault = faults[kind];
-    if (fault.first == 0 || number < fault.first || number > fault.last)
-        return false;
-    errno = fault.error;
-    return true;
+    paths.push_back(path);
+}
+
+void addPathOf(std::vector<std::string>& paths, SystemFile file)
+{
+    const auto found = openPaths.find(file.descriptor);
+    if (found != openPaths.end())
+        paths.push_back(found->second);
+}
+
+template <typename Other>
+void addPathOf(std::vector<std::string>&, const Other&)
+{
+}
+
+template <typename... Arguments>
+std::vector<std::string> pathsOf(const Arguments&... arguments)
+{
+    std::vector<std::string> paths;
+    const std::lock_guard<std::mutex> lock(stateMutex);
+    (addPathOf(paths, arguments), ...);
+    return paths;
+}
+
+// Counts the call and decides what it does.
+Verdict judge(const char* call, const std::vector<std::string>& paths)
+{
+    const std::lock_guard<std::mutex> lock(stateMutex);
+    ++callCounts[call];
+    Verdict verdict;
+    for (const std::string& path : paths) {
+        const std::string name = nameOf(path);
+        for (Fault& fault : faults) {
+            if (fault.call != call || fault.name != name || fault.left == 0)
+                continue;
+            if (fault.passBytes > 0)
+                return {false, 0, false, &fault};
+            if (fault.left > 0)
+                --fault.left;
+            ++failedCallCount;
+            return {true, fault.error, false, nullptr};
+        }
+        verdict.movesNothing = verdict.movesNothing || callsThatMoveNothing.count({call, name}) > 0;
+    }
+    return verdict;
+}
+
+// The path that QV_FILE_HOLD names, read once; empty when it is not set.
+const std::string& environmentHeldPath()
+{
+    static const std::string path = std::getenv("QV_FILE_HOLD") != nullptr ? std::getenv("QV_FILE_HOLD") : "";
+    return path;
+}
+
+// Waits while an open of one of `paths` is held: by holdOpensOf until releaseHeldOpens, or
+// by QV_FILE_HOLD until the running job is asked to stop.
+void waitIfHeld(const std::vector<std::string>& paths)
+{
+    {
+        std::unique_lock<std::mutex> lock(heldMutex);
+        for (const std::string& path : paths)
+            heldReleased.wait(lock, [&] { return heldPath.empty() || heldPath != path; });
+    }
+    if (std::find(paths.begin(), paths.end(), environmentHeldPath()) == paths.end())
+        return;
+    while (!jobState.stopRequested.load(std::memory_order_relaxed))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+void rememberOpen(const SystemFile& file, const std::vector<std::string>& paths)
+{
+    if (!file.isOpen() || paths.empty())
+        return;
+    const std::lock_guard<std::mutex> lock(stateMutex);
+    openPaths[file.descriptor] = paths.front();
+}
+
+void forgetOpen(const SystemFile& file)
+{
+    const std::lock_guard<std::mutex> lock(stateMutex);
+    openPaths.erase(file.descriptor);
 }
 
 int64_t limited(int64_t count)
@@ -107,15 +195,182 @@ int64_t limited(int64_t count)
     return limit > 0 && count > limit ? limit : count;
 }
 
+// The system's copy under its budget of failSystemCopyAfter.
+int64_t budgetedSystemCopy(SystemFile source, SystemFile destination, int64_t count)
+{
+    const int64_t left = systemCopyLeft;
+    if (left == 0) {
+        errno = systemCopyError;
+        return -1;
+    }
+    const int64_t copied = copyRangeOnce.original(source, destination, left > 0 && count > left ? left : count);
+    if (left > 0 && copied > 0)
+        systemCopyLeft = left - copied;
+    return copied;
+}
+
+// True when row number `Row` of the table is `row`.
+template <std::size_t Row>
+constexpr bool rowIs(const void* row)
+{
+    return static_cast<const void*>(std::get<Row>(fileCallTable)) == row;
+}
+
+template <typename Result>
+Result failedResult()
+{
+    if constexpr (std::is_same_v<Result, SystemFile>)
+        return SystemFile{};
+    else if constexpr (std::is_same_v<Result, bool>)
+        return false;
+    else
+        return Result{-1};
+}
+
+// Moves a read or write of `count` bytes through a fault that lets `passing` bytes pass
+// first; counts what moved against it.
+template <typename Call, typename Bytes>
+int64_t passThrough(const Call& call, SystemFile file, Bytes bytes, int64_t count, Fault* passing)
+{
+    if (passing == nullptr)
+        return call.original(file, bytes, limited(count));
+    int64_t allowed = 0;
+    {
+        const std::lock_guard<std::mutex> lock(stateMutex);
+        allowed = std::min(limited(count), passing->passBytes);
+    }
+    const int64_t moved = call.original(file, bytes, allowed);
+    if (moved > 0) {
+        const std::lock_guard<std::mutex> lock(stateMutex);
+        passing->passBytes -= moved;
+    }
+    return moved;
+}
+
+// The platform's own call, with the transfers limited and the system copy budgeted.
+template <std::size_t Row, typename Result, typename... Arguments>
+Result platformCall(const FileCall<Result(Arguments...)>& call, Fault* passing, Arguments... arguments)
+{
+    if constexpr (rowIs<Row>(&readOnce) || rowIs<Row>(&writeOnce)) {
+        return passThrough(call, arguments..., passing);
+    } else if constexpr (rowIs<Row>(&copyRangeOnce)) {
+        return budgetedSystemCopy(arguments...);
+    } else {
+        return call.original(arguments...);
+    }
+}
+
+// What every row is swapped for: the call as the platform makes it, unless a fault is
+// armed for it and a file it concerns.
+template <std::size_t Row, typename Result, typename... Arguments>
+Result throughDouble(Arguments... arguments)
+{
+    static std::once_flag environmentRead;
+    std::call_once(environmentRead, armFromEnvironment);
+    const FileCall<Result(Arguments...)>& call = *std::get<Row>(fileCallTable);
+    const std::vector<std::string> paths = pathsOf(arguments...);
+    if constexpr (std::is_same_v<Result, SystemFile>)
+        waitIfHeld(paths);
+    const Verdict verdict = judge(call.name, paths);
+    if constexpr (rowIs<Row>(&closeOnce)) {
+        const bool closed = call.original(arguments...);
+        forgetOpen(arguments...);
+        if (verdict.fails)
+            errno = verdict.error;
+        return closed && !verdict.fails;
+    } else {
+        if (verdict.fails) {
+            errno = verdict.error;
+            return failedResult<Result>();
+        }
+        if constexpr (rowIs<Row>(&writeOnce) || rowIs<Row>(&copyRangeOnce)) {
+            if (verdict.movesNothing)
+                return 0;
+        }
+        const Result result = platformCall<Row, Result, Arguments...>(call, verdict.passing, arguments...);
+        if constexpr (std::is_same_v<Result, SystemFile>)
+            rememberOpen(result, paths);
+        return result;
+    }
+}
+
+template <std::size_t Row, typename Result, typename... Arguments>
+void swapRow(FileCall<Result(Arguments...)>& call)
+{
+    call.current = &throughDouble<Row, Result, Arguments...>;
+}
+
+template <std::size_t... Rows>
+bool swapEveryRow(std::index_sequence<Rows...>)
+{
+    (swapRow<Rows>(*std::get<Rows>(fileCallTable)), ...);
+    return true;
+}
+
+constexpr std::size_t rowCount = std::tuple_size_v<decltype(fileCallTable)>;
+
+// Before main, while no thread runs.
+[[maybe_unused]] const bool rowsSwapped = swapEveryRow(std::make_index_sequence<rowCount>{});
+
 }  // namespace
 
-void armFault(FileCall call, int nth, int error, int times)
+void failCallsOn(const std::string& call, const std::string& path, int error, int times)
 {
-    Fault& fault = faults[static_cast<std::size_t>(call)];
-    const int before = calls[static_cast<std::size_t>(call)];
-    fault.error = error;
-    fault.last = before + nth + times - 1;
-    fault.first = before + nth;
+    if (!isRowName(call))
+        refuseSetting("no file call is named " + call);
+    const std::string name = nameOf(path);
+    const std::lock_guard<std::mutex> lock(stateMutex);
+    for (Fault& fault : faults) {
+        if (fault.call == call && fault.name == name) {
+            fault = {call, name, error, times, 0};
+            return;
+        }
+    }
+    faults.push_back({call, name, error, times, 0});
+}
+
+void failOpensOf(const std::string& path, int error)
+{
+    failCallsOn("openToRead", path, error);
+    failCallsOn("openToWrite", path, error);
+}
+
+void failReadsOf(const std::string& path, int error, int times)
+{
+    failCallsOn("readOnce", path, error, times);
+}
+
+void failReadsAfter(const std::string& path, int64_t bytes, int error)
+{
+    failCallsOn("readOnce", path, error);
+    const std::lock_guard<std::mutex> lock(stateMutex);
+    for (Fault& fault : faults) {
+        if (fault.call == "readOnce" && fault.name == nameOf(path))
+            fault.passBytes = bytes;
+    }
+}
+
+void failWritesTo(const std::string& path, int error, int times)
+{
+    failCallsOn("writeOnce", path, error, times);
+}
+
+void failClosesOf(const std::string& path, int error)
+{
+    failCallsOn("closeOnce", path, error);
+}
+
+void failSystemCopiesOf(const std::string& path, int error, int times)
+{
+    failCallsOn("copyRangeOnce", path, error, times);
+}
+
+void callsMoveNothing(const std::string& call, const std::string& path)
+{
+    if (call != writeOnce.name && call != copyRangeOnce.name)
+        refuseSetting(call + " moves no bytes that could be withheld");
+    const std::lock_guard<std::mutex> lock(stateMutex);
+    callsThatMoveNothing.insert({call, nameOf(path)});
 }
 
 void limitTransfers(int64_t bytes)
@@ -144,89 +399,40 @@ void releaseHeldOpens()
     heldReleased.notify_all();
 }
 
-int callsMade(FileCall call)
+int callsMade(const std::string& call)
 {
-    return calls[static_cast<std::size_t>(call)];
+    const std::lock_guard<std::mutex> lock(stateMutex);
+    const auto found = callCounts.find(call);
+    return found == callCounts.end() ? 0 : found->second;
+}
+
+int callsFailed()
+{
+    const std::lock_guard<std::mutex> lock(stateMutex);
+    return failedCallCount;
+}
+
+std::vector<std::string> fileCallNames()
+{
+    return std::apply([](const auto*... rows) { return std::vector<std::string>{rows->name...}; }, fileCallTable);
 }
 
 void resetFaults()
 {
-    for (std::size_t kind = 0; kind < callKinds; ++kind) {
-        calls[kind] = 0;
-        faults[kind].first = 0;
-    }
+    const std::lock_guard<std::mutex> lock(stateMutex);
+    faults.clear();
+    callsThatMoveNothing.clear();
+    callCounts.clear();
+    failedCallCount = 0;
     transferLimit = 0;
     systemCopyLeft = -1;
 }
 
-SystemFile openToRead(const std::string& path)
+int errorNumberNamed(const std::string& name)
 {
-    waitIfHeld(path);
-    return failsNow(FileCall::OpenToRead) ? SystemFile{} : realOpenToRead(path);
-}
-
-SystemFile openToWrite(const std::string& path, bool createNew)
-{
-    waitIfHeld(path);
-    return failsNow(FileCall::OpenToWrite) ? SystemFile{} : realOpenToWrite(path, createNew);
-}
-
-bool factsOfOpenFile(SystemFile file, FileFacts& facts)
-{
-    return !failsNow(FileCall::FactsOfOpenFile) && realFactsOfOpenFile(file, facts);
-}
-
-bool factsOfName(const std::string& path, FileFacts& facts)
-{
-    return !failsNow(FileCall::FactsOfName) && realFactsOfName(path, facts);
-}
-
-bool removeName(const std::string& path)
-{
-    return !failsNow(FileCall::RemoveName) && realRemoveName(path);
-}
-
-int64_t readOnce(SystemFile file, char* buffer, int64_t count)
-{
-    return failsNow(FileCall::Read) ? -1 : realReadOnce(file, buffer, limited(count));
-}
-
-int64_t writeOnce(SystemFile file, const char* bytes, int64_t count)
-{
-    return failsNow(FileCall::Write) ? -1 : realWriteOnce(file, bytes, limited(count));
-}
-
-int64_t copyRangeOnce(SystemFile source, SystemFile destination, int64_t count)
-{
-    if (failsNow(FileCall::CopyRange))
-        return -1;
-    const int64_t left = systemCopyLeft;
-    if (left == 0) {
-        errno = systemCopyError;
-        return -1;
+    for (const ErrorName& known : errorNames) {
+        if (name == known.name)
+            return known.number;
     }
-    const int64_t copied = realCopyRangeOnce(source, destination, left > 0 && count > left ? left : count);
-    if (left > 0 && copied > 0)
-        systemCopyLeft = left - copied;
-    return copied;
-}
-
-bool cutToZero(SystemFile file)
-{
-    return !failsNow(FileCall::CutToZero) && realCutToZero(file);
-}
-
-bool seekOnce(SystemFile file, int64_t position)
-{
-    return !failsNow(FileCall::SeekTo) && realSeekOnce(file, position);
-}
-
-// A failed close still releases the descriptor, as the system's close does.
-bool closeOnce(SystemFile file)
-{
-    const bool fails = failsNow(FileCall::Close);
-    const bool closed = realCloseOnce(file);
-    if (fails)
-        errno = faults[static_cast<std::size_t>(FileCall::Close)].error;
-    return closed && !fails;
+    return 0;
 }

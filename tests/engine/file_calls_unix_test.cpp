@@ -1,0 +1,108 @@
+// The platform's own file calls where the system refuses them for real: each reports the
+// failure and the system's reason, which the workers pass on. (The file-call double is not
+// linked here; these are the rows as the program has them.)
+
+#include "common/system_file_calls.h"
+#include "support/test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <functional>
+#include <string>
+
+namespace {
+
+// One call made where it must fail: true when it reported failure.
+struct RefusedCall {
+    const char* name;
+    int expectedError;
+    std::function<bool(const std::string& file)> call;  // `file` holds 10 bytes
+};
+
+class RefusedCallTest : public ::testing::TestWithParam<RefusedCall> {
+protected:
+    TempDir dir;
+};
+
+TEST_P(RefusedCallTest, ReportsTheFailureAndTheSystemsReason)
+{
+    const RefusedCall& refused = GetParam();
+    const std::string file = dir.path("ten.bin");
+    writeFile(file, "0123456789");
+    errno = 0;
+    EXPECT_TRUE(refused.call(file));
+    EXPECT_EQ(errno, refused.expectedError);
+}
+
+SystemFile openedForReading(const std::string& path)
+{
+    SystemFile file = openToRead(path);
+    EXPECT_TRUE(file.isOpen());
+    return file;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RefusedCallTest,
+    ::testing::Values(
+        RefusedCall{"CloseOfAClosedDescriptor", EBADF,
+                    [](const std::string& path) {
+                        const SystemFile file = openedForReading(path);
+                        ::close(file.descriptor);
+                        return !closeOnce(file);
+                    }},
+        RefusedCall{"CutThroughAReadOnlyDescriptor", EINVAL,
+                    [](const std::string& path) {
+                        const SystemFile file = openedForReading(path);
+                        const bool failed = !cutToZero(file);
+                        const int error = errno;
+                        closeOnce(file);
+                        errno = error;
+                        return failed;
+                    }},
+        RefusedCall{"RemovalOfAMissingName", ENOENT,
+                    [](const std::string& path) { return !removeName(path + ".absent"); }},
+        RefusedCall{"RemovalOfADirectory", EISDIR,
+                    [](const std::string& path) {
+                        const std::string folder = path + ".dir";
+                        ::mkdir(folder.c_str(), 0700);
+                        return !removeName(folder);
+                    }},
+        RefusedCall{"WriteToAFullDevice", ENOSPC,
+                    [](const std::string&) {
+                        const SystemFile full = openToWrite("/dev/full", false);
+                        EXPECT_TRUE(full.isOpen());
+                        const bool failed = writeOnce(full, "x", 1) == -1;
+                        const int error = errno;
+                        closeOnce(full);
+                        errno = error;
+                        return failed;
+                    }},
+        RefusedCall{"ReadThroughAWriteOnlyDescriptor", EBADF,
+                    [](const std::string& path) {
+                        const SystemFile file = openToWrite(path, false);
+                        char byte = 0;
+                        const bool failed = readOnce(file, &byte, 1) == -1;
+                        const int error = errno;
+                        closeOnce(file);
+                        errno = error;
+                        return failed;
+                    }},
+        RefusedCall{"FactsOfAClosedDescriptor", EBADF,
+                    [](const std::string& path) {
+                        const SystemFile file = openedForReading(path);
+                        ::close(file.descriptor);
+                        FileFacts facts;
+                        return !factsOfOpenFile(file, facts);
+                    }},
+        RefusedCall{"OpenOfAMissingFile", ENOENT,
+                    [](const std::string& path) { return !openToRead(path + ".absent").isOpen(); }},
+        RefusedCall{"CreationOfATakenName", EEXIST,
+                    [](const std::string& path) { return !openToWrite(path, true).isOpen(); }}),
+    [](const ::testing::TestParamInfo<RefusedCall>& info) { return std::string(info.param.name); });
+
+}  // namespace
