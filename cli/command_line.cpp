@@ -17,6 +17,7 @@ const OptionSpec optionTable[] = {
     {"version", 'V', nullptr, true, true, true, "show the version"},
 };
 
+// The option whose short name is `shortName`, or nullptr for a letter that names none.
 const OptionSpec* optionWithShortName(int shortName)
 {
     for (const OptionSpec& option : optionTable) {
@@ -39,6 +40,7 @@ std::string shortOptionString()
     return text;
 }
 
+// getopt_long's table of long options, ended by an empty row; each returns its short name.
 std::vector<option> longOptionTable()
 {
     std::vector<option> options;
@@ -85,6 +87,7 @@ std::string parseErrorText(const std::string& element, int optionCharacter)
     return std::string("option '--") + option->longName + "' requires an argument";
 }
 
+// The command that `name` names, or Command::None.
 Command commandNamed(const std::string& name)
 {
     for (const Command command : {Command::Split, Command::Merge, Command::Verify}) {
