@@ -61,6 +61,8 @@ bool seekTo(SystemFile file, int64_t position);
 int64_t currentLength(SystemFile file);
 
 // Closes the file; false when the system reports a failure, such as a late write error.
+// Unlike the calls above, an interrupted close is not made again (closeOnce says why); the
+// file counts as closed either way.
 bool closeFile(SystemFile& file);
 
 // The length of the regular file at `path` (also through a symbolic link), or -1 when it

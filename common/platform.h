@@ -22,11 +22,14 @@ bool queryFreeBytes(const std::string& volumeRoot, uint64_t& freeBytes);
 // `path` made absolute against the current directory. False when that cannot be done.
 bool absolutePath(const std::string& path, std::string& absolute);
 
-// The error number of the calling thread's last failed system call (errno; on Windows the
-// C runtime's errno or, for a Win32 call, GetLastError, as each wrapper documents).
+// The error of the calling thread's last failed system call, as the program carries it:
+// errno. On Windows the file calls leave errno too: the C runtime's own calls set it, and
+// a failed Win32 call leaves the errno of the same meaning or, where none fits, its own
+// error number negated (common/win/win32_errors.h).
 int32_t lastSystemError();
 
-// The system's own words for an error number, such as "No space left on device".
+// The system's own words for an error lastSystemError returned, such as "No space left on
+// device"; on Windows a negated Win32 error in the words FormatMessageA gives for it.
 std::string systemErrorText(int32_t error);
 
 // Makes a write beyond the file-size limit fail with an error the program reports, instead

@@ -7,19 +7,20 @@
 
 // Every single file call the program makes, each one row of one table: its name, the
 // function the program calls now, and the platform's own (unix/file_io.cpp,
-// win/file_io.cpp, where the functions themselves are private to the file). The portable
-// file_io.cpp builds the rules of file_io.h on these rows and nothing else reaches the
-// system's files, so a test that swaps a row's current function
+// win/file_io.cpp; no header declares those, system_file_calls.cpp alone does, to make the
+// rows). The portable file_io.cpp builds the rules of file_io.h on these rows and nothing
+// else reaches the system's files, so a test that swaps a row's current function
 // (tests/support/faulty_file_calls.cpp) can make that call fail. A new call is one more
-// row declared here, defined on each platform and listed in fileCallTable; a test checks
-// that no declared call is missing from the table.
+// row declared here and listed in fileCallTable, made in system_file_calls.cpp and written
+// on each platform; a test checks that no declared call is missing from the table.
 
 template <typename Signature>
 struct FileCall;
 
 template <typename Result, typename... Arguments>
 struct FileCall<Result(Arguments...)> {
-    using Function = Result (*)(Arguments...);
+    using Signature = Result(Arguments...);
+    using Function = Signature*;
 
     constexpr FileCall(const char* callName, Function platformFunction)
         : name(callName), current(platformFunction), original(platformFunction)

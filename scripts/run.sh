@@ -5,11 +5,7 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 out=${QV_OUT:-$root/out}/run
 
-if [ "$(id -u)" -ne 0 ]; then sudo=sudo; else sudo=; fi
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update
-# xdg-utils: How To Use opens its guide with xdg-open.
-$sudo apt-get install -y cmake ninja-build g++ qt6-base-dev fonts-liberation xdg-utils
+bash "$root/scripts/install-deps.sh"
 
 cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_BUILD_QT=ON -DQV_BUILD_TESTS=OFF \
     -DQV_BUILD_BENCH=OFF >/dev/null

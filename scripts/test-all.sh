@@ -7,7 +7,7 @@
 #   4. a bounded libFuzzer run on the info record reader
 #   5. the Windows cross build: unit tests and end-to-end tests under Wine and Xvfb, and
 #      its zip, unpacked and used
-# Build trees go to out/ (or $QV_OUT). Screenshots land in out/qt/artifacts and
+# Build trees go to out/ (or $QV_OUT). Screenshots land in out/gcc/artifacts and
 # out/win/artifacts.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

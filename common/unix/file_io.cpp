@@ -32,8 +32,11 @@ void describe(const struct stat& status, FileFacts& facts)
     facts.identity = {static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
 }
 
-// The platform's own calls; the program reaches them only through their rows below.
-namespace calls {
+}  // namespace
+
+// The platform's own calls, declared only where their rows are defined
+// (common/system_file_calls.cpp): the program reaches them through the rows alone.
+namespace platformCalls {
 
 SystemFile openToRead(const std::string& path)
 {
@@ -107,18 +110,4 @@ bool closeOnce(SystemFile file)
     return ::close(file.descriptor) == 0;
 }
 
-}  // namespace calls
-}  // namespace
-
-// The rows of system_file_calls.h.
-decltype(openToRead) openToRead{"openToRead", calls::openToRead};
-decltype(openToWrite) openToWrite{"openToWrite", calls::openToWrite};
-decltype(factsOfOpenFile) factsOfOpenFile{"factsOfOpenFile", calls::factsOfOpenFile};
-decltype(factsOfName) factsOfName{"factsOfName", calls::factsOfName};
-decltype(removeName) removeName{"removeName", calls::removeName};
-decltype(readOnce) readOnce{"readOnce", calls::readOnce};
-decltype(writeOnce) writeOnce{"writeOnce", calls::writeOnce};
-decltype(copyRangeOnce) copyRangeOnce{"copyRangeOnce", calls::copyRangeOnce};
-decltype(cutToZero) cutToZero{"cutToZero", calls::cutToZero};
-decltype(seekOnce) seekOnce{"seekOnce", calls::seekOnce};
-decltype(closeOnce) closeOnce{"closeOnce", calls::closeOnce};
+}  // namespace platformCalls

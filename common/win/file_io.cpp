@@ -1,4 +1,5 @@
 #include "common/system_file_calls.h"
+#include "common/win/win32_errors.h"
 
 #include <windows.h>
 #include <fcntl.h>
@@ -15,24 +16,11 @@ unsigned int callSize(int64_t count)
     return static_cast<unsigned int>(count > INT_MAX ? INT_MAX : count);
 }
 
-// The C runtime's error number for the last failed Win32 call, so that every failure of
-// these wrappers is read the same way.
+// Leaves the last failed Win32 call's error in errno, as the program carries it
+// (win32_errors.h), so that every failure of these calls is read the same way.
 void setErrnoFromLastError()
 {
-    switch (GetLastError()) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_NAME: errno = ENOENT; break;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION: errno = EACCES; break;
-    case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS: errno = EEXIST; break;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL: errno = ENOSPC; break;
-    case ERROR_FILENAME_EXCED_RANGE: errno = ENAMETOOLONG; break;
-    default: errno = EIO; break;
-    }
+    errno = errorNumberOfWin32Error(GetLastError());
 }
 
 // Opens with CreateFileA and hands the handle to the C runtime. A reparse point (a
@@ -61,8 +49,11 @@ FileKind kindOfAttributes(DWORD attributes)
     return FileKind::Regular;
 }
 
-// The platform's own calls; the program reaches them only through their rows below.
-namespace calls {
+}  // namespace
+
+// The platform's own calls, declared only where their rows are defined
+// (common/system_file_calls.cpp): the program reaches them through the rows alone.
+namespace platformCalls {
 
 SystemFile openToRead(const std::string& path)
 {
@@ -154,18 +145,4 @@ bool closeOnce(SystemFile file)
     return ::_close(file.descriptor) == 0;
 }
 
-}  // namespace calls
-}  // namespace
-
-// The rows of system_file_calls.h.
-decltype(openToRead) openToRead{"openToRead", calls::openToRead};
-decltype(openToWrite) openToWrite{"openToWrite", calls::openToWrite};
-decltype(factsOfOpenFile) factsOfOpenFile{"factsOfOpenFile", calls::factsOfOpenFile};
-decltype(factsOfName) factsOfName{"factsOfName", calls::factsOfName};
-decltype(removeName) removeName{"removeName", calls::removeName};
-decltype(readOnce) readOnce{"readOnce", calls::readOnce};
-decltype(writeOnce) writeOnce{"writeOnce", calls::writeOnce};
-decltype(copyRangeOnce) copyRangeOnce{"copyRangeOnce", calls::copyRangeOnce};
-decltype(cutToZero) cutToZero{"cutToZero", calls::cutToZero};
-decltype(seekOnce) seekOnce{"seekOnce", calls::seekOnce};
-decltype(closeOnce) closeOnce{"closeOnce", calls::closeOnce};
+}  // namespace platformCalls

@@ -1,5 +1,7 @@
 #include "common/platform.h"
 
+#include "common/win/win32_errors.h"
+
 #include <windows.h>
 #include <io.h>
 #include <sys/stat.h>
@@ -48,5 +50,7 @@ int32_t lastSystemError()
 
 std::string systemErrorText(int32_t error)
 {
+    if (error < 0)
+        return win32ErrorText(static_cast<uint32_t>(-error));
     return std::strerror(error);
 }

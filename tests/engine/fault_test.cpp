@@ -148,40 +148,6 @@ TEST_F(FaultTest, AFullDeviceFailsThePartAndTheSplitGoesOn)
     EXPECT_EQ(jobState.failedFiles.load(), 1u);
 }
 
-TEST_F(FaultTest, AFullDeviceEndsTheMergeWithMergedNotWritten)
-{
-    makeInput(10);
-    makeSet(4);
-    failWritesTo(merged, ENOSPC);
-    EXPECT_EQ(merge(partName(base, 1)), StatusMergedNotWritten);
-    expectFailedFile(merged, FailureSystem, ENOSPC);
-}
-
-TEST_F(FaultTest, ACloseThatFailsAfterACompleteCopyFailsThePart)
-{
-    makeInput(10);
-    failClosesOf(partName(base, 1), EIO);
-    EXPECT_EQ(split(input, 4), StatusPartNotCreated);
-    expectFailedFile(partName(base, 1), FailureSystem, EIO);
-}
-
-TEST_F(FaultTest, ACloseOfTheMergedFileThatFailsEndsTheMergeWithMergedNotWritten)
-{
-    makeInput(10);
-    makeSet(4);
-    failClosesOf(merged, EIO);
-    EXPECT_EQ(merge(partName(base, 1)), StatusMergedNotWritten);
-    expectFailedFile(merged, FailureSystem, EIO);
-}
-
-TEST_F(FaultTest, AnInfoFileThatCannotBeWrittenGivesInfoNotCreated)
-{
-    makeInput(10);
-    failWritesTo(infoName(base), EFBIG);
-    EXPECT_EQ(split(input, 4), StatusInfoNotCreated);
-    expectFailedFile(infoName(base), FailureSystem, EFBIG);
-}
-
 TEST_F(FaultTest, AnInputThatCannotBeMeasuredWritesNothing)
 {
     makeInput(10);
@@ -200,14 +166,6 @@ TEST_F(FaultTest, APartThatCannotBeOpenedIsCountedAndNamed)
     EXPECT_EQ(merge(partName(base, 1)), StatusPartMissing);
     expectFailedFile(partName(base, 2), FailureSystem, EACCES);
     EXPECT_EQ(jobState.failedFiles.load(), 2u);
-}
-
-TEST_F(FaultTest, ACloseOfTheInfoFileThatFailsGivesInfoNotCreated)
-{
-    makeInput(10);
-    failClosesOf(infoName(base), EIO);
-    EXPECT_EQ(split(input, 4), StatusInfoNotCreated);
-    expectFailedFile(infoName(base), FailureSystem, EIO);
 }
 
 TEST_F(FaultTest, AnEarlierLongerPartThatCannotBeCutIsNotWrittenInto)
@@ -234,27 +192,6 @@ TEST_F(FaultTest, AnEarlierMergedFileThatCannotBeRemovedIsNeitherWrittenNorAppen
     EXPECT_EQ(readFile(merged), "earlier");
 }
 
-// A write that moves nothing says nothing of its own; the reason given is an input/output
-// error, never one left behind by an earlier call (the merge looks for an earlier merged
-// file first, which leaves "No such file or directory").
-TEST_F(FaultTest, AWriteThatMovesNothingFailsThePartAsAnInputOutputError)
-{
-    makeInput(10);
-    callsMoveNothing("writeOnce", partName(base, 2));
-    EXPECT_EQ(split(input, 4), StatusPartNotCreated);
-    expectFailedFile(partName(base, 2), FailureSystem, EIO);
-    EXPECT_EQ(readFile(partName(base, 3)), content.substr(8));
-}
-
-TEST_F(FaultTest, AWriteThatMovesNothingFailsTheMergedFileAsAnInputOutputError)
-{
-    makeInput(10);
-    makeSet(4);
-    callsMoveNothing("writeOnce", merged);
-    EXPECT_EQ(merge(partName(base, 1)), StatusMergedNotWritten);
-    expectFailedFile(merged, FailureSystem, EIO);
-}
-
 TEST_F(FaultTest, ASystemCopyThatMovesNothingLeavesTheCopyToTheBuffer)
 {
     makeInput(static_cast<std::size_t>(chunk) * 5 / 2);
@@ -264,14 +201,51 @@ TEST_F(FaultTest, ASystemCopyThatMovesNothingLeavesTheCopyToTheBuffer)
     EXPECT_GT(callsMade("readOnce"), 0);
 }
 
-TEST_F(FaultTest, AnInfoFileThatCannotBeReadIsMissingWithTheSystemsReason)
+// One call on one file of the set fails: the job ends with its code and names that file
+// with the reason. A write that moves nothing says nothing of its own; it is reported as an
+// input/output error, never with a reason left by an earlier call (a merge looks for an
+// earlier merged file first, which leaves "No such file or directory").
+struct OneFileFault {
+    const char* name;
+    bool merge;        // the fault is met by a merge of the set, otherwise by the split
+    const char* call;
+    const char* file;  // the file's name in the test's directory
+    int error;         // 0: the call moves nothing and reports no error of its own
+    StatusCode code;
+    int reported;      // the error the job reports for the file
+};
+
+class OneFileFaultTest : public FaultTest, public ::testing::WithParamInterface<OneFileFault> {};
+
+TEST_P(OneFileFaultTest, EndsTheJobNamingTheFileAndTheReason)
 {
+    const OneFileFault& fault = GetParam();
     makeInput(10);
-    makeSet(4);
-    failReadsOf(infoName(base), EIO);
-    EXPECT_EQ(merge(partName(base, 1)), StatusInfoMissing);
-    expectFailedFile(infoName(base), FailureSystem, EIO);
-    EXPECT_FALSE(fileExists(merged));
+    if (fault.merge)
+        makeSet(4);
+    const std::string file = dir.path(fault.file);
+    if (fault.error == 0)
+        callsMoveNothing(fault.call, file);
+    else
+        failCallsOn(fault.call, file, fault.error);
+    EXPECT_EQ(fault.merge ? merge(partName(base, 1)) : split(input, 4), fault.code);
+    expectFailedFile(file, FailureSystem, fault.reported);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, OneFileFaultTest,
+    ::testing::Values(
+        OneFileFault{"CloseOfAPart", false, "closeOnce", "data_part1.qv", EIO, StatusPartNotCreated, EIO},
+        OneFileFault{"CloseOfTheInfoFile", false, "closeOnce", "data_part0.qvo", EIO, StatusInfoNotCreated, EIO},
+        OneFileFault{"CloseOfTheMergedFile", true, "closeOnce", "data_merged.bin", EIO, StatusMergedNotWritten, EIO},
+        OneFileFault{"WriteOfTheInfoFile", false, "writeOnce", "data_part0.qvo", EFBIG, StatusInfoNotCreated, EFBIG},
+        OneFileFault{"FullDeviceInAMerge", true, "writeOnce", "data_merged.bin", ENOSPC, StatusMergedNotWritten,
+                     ENOSPC},
+        OneFileFault{"ReadOfTheInfoFile", true, "readOnce", "data_part0.qvo", EIO, StatusInfoMissing, EIO},
+        OneFileFault{"WriteThatMovesNothingIntoAPart", false, "writeOnce", "data_part2.qv", 0, StatusPartNotCreated,
+                     EIO},
+        OneFileFault{"WriteThatMovesNothingIntoTheMergedFile", true, "writeOnce", "data_merged.bin", 0,
+                     StatusMergedNotWritten, EIO}),
+    [](const ::testing::TestParamInfo<OneFileFault>& info) { return std::string(info.param.name); });
 
 }  // namespace

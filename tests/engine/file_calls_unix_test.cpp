@@ -46,6 +46,15 @@ SystemFile openedForReading(const std::string& path)
     return file;
 }
 
+// `failed`, once `file` is closed again; errno stays as the failed call left it.
+bool closedAfter(bool failed, SystemFile file)
+{
+    const int error = errno;
+    closeOnce(file);
+    errno = error;
+    return failed;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Rows, RefusedCallTest,
     ::testing::Values(
@@ -58,11 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCall{"CutThroughAReadOnlyDescriptor", EINVAL,
                     [](const std::string& path) {
                         const SystemFile file = openedForReading(path);
-                        const bool failed = !cutToZero(file);
-                        const int error = errno;
-                        closeOnce(file);
-                        errno = error;
-                        return failed;
+                        return closedAfter(!cutToZero(file), file);
                     }},
         RefusedCall{"RemovalOfAMissingName", ENOENT,
                     [](const std::string& path) { return !removeName(path + ".absent"); }},
@@ -76,21 +81,13 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const std::string&) {
                         const SystemFile full = openToWrite("/dev/full", false);
                         EXPECT_TRUE(full.isOpen());
-                        const bool failed = writeOnce(full, "x", 1) == -1;
-                        const int error = errno;
-                        closeOnce(full);
-                        errno = error;
-                        return failed;
+                        return closedAfter(writeOnce(full, "x", 1) == -1, full);
                     }},
         RefusedCall{"ReadThroughAWriteOnlyDescriptor", EBADF,
                     [](const std::string& path) {
                         const SystemFile file = openToWrite(path, false);
                         char byte = 0;
-                        const bool failed = readOnce(file, &byte, 1) == -1;
-                        const int error = errno;
-                        closeOnce(file);
-                        errno = error;
-                        return failed;
+                        return closedAfter(readOnce(file, &byte, 1) == -1, file);
                     }},
         RefusedCall{"FactsOfAClosedDescriptor", EBADF,
                     [](const std::string& path) {

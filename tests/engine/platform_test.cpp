@@ -19,10 +19,7 @@ TEST(FreeSpace, AVolumeThatCannotBeReachedIsNotMeasured)
     TempDir dir;
     uint64_t freeBytes = 0;
     const std::string unreachable = dir.path("no-such-dir") + pathSeparator + "deeper" + pathSeparator;
-    if (pathSeparator == '\\')
-        EXPECT_FALSE(queryFreeBytes("Q:\\", freeBytes) && freeBytes == 0);
-    else
-        EXPECT_FALSE(queryFreeBytes(unreachable, freeBytes));
+    EXPECT_FALSE(queryFreeBytes(unreachable, freeBytes));
 }
 
 TEST(VolumeRoot, IsWhereTheFilesAreWritten)

@@ -2,6 +2,7 @@
 
 #include "common/job_state.h"
 #include "common/records.h"
+#include "common/status_codes.h"
 #include "engine/workers.h"
 #include "fake_free_space.h"
 
@@ -39,6 +40,6 @@ std::string WorkerTest::makeReportSet()
 {
     const std::string input = dir.path("report.txt");
     writeFile(input, "0123456789");
-    EXPECT_EQ(split(input, 4), 200);
+    EXPECT_EQ(split(input, 4), StatusOk);
     return input;
 }

@@ -423,7 +423,7 @@ bool executablePath(char* buffer, int capacity)
     record("executablePath");
     std::filesystem::path program = fake.executableDirectory / "Quorvanteline.exe";
     const std::string full = program.make_preferred().string();
-    if (!fake.script.executablePathKnown || full.size() + 1 > static_cast<std::size_t>(capacity))
+    if (full.size() + 1 > static_cast<std::size_t>(capacity))
         return false;
     std::memcpy(buffer, full.c_str(), full.size() + 1);
     return true;

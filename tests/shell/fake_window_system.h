@@ -60,7 +60,6 @@ struct FakeScript {
     bool openDialogAccepts = false;
     std::string openDialogPath;   // the path an accepting dialog returns
     bool yesNoAnswer = false;
-    bool executablePathKnown = true;
     std::string fallbackHelpFolder;  // what fallbackHelpFolder offers; empty: it offers none
     int threadStartsThatFail = 0;   // the next this many startThread calls fail
     int workerStartDelayMilliseconds = 0;  // how late a started worker begins, as on a loaded machine

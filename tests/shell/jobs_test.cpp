@@ -2,6 +2,7 @@
 
 #include "common/job_state.h"
 #include "common/records.h"
+#include "common/status_codes.h"
 #include "engine/workers.h"
 #include "shell/shell.h"
 
@@ -20,7 +21,7 @@ void splitDirectly(const std::filesystem::path& input, uint32_t partSize)
 {
     splitWorker(makeSplitRequest(partSize, input.string().c_str()));
     ASSERT_TRUE(jobState.idle.load());
-    ASSERT_EQ(jobState.statusCode.load(), 200);
+    ASSERT_EQ(jobState.statusCode.load(), StatusOk);
 }
 
 // The latest start of `procedure`.
@@ -258,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ShellTest, ReporterWaitsForTheJobAndReadsTheFinalCode)
 {
-    jobState.statusCode.store(200);
+    jobState.statusCode.store(StatusOk);
     jobState.idle.store(false);
     ASSERT_TRUE(startThread(statusReporter, new ReporterTarget{mainWindow, statusText}));
 
