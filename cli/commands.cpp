@@ -187,7 +187,8 @@ int runJob(const Job& job, const std::string& file, bool quiet)
     return outcome.exitStatus;
 }
 
-// The folder part of a path and its file name.
+// The folder part of a path (the root's own name for a file at the root, "." for a bare
+// name) and its file name.
 std::string folderOf(const std::string& path)
 {
     const std::string::size_type separator = path.rfind(pathSeparator);
@@ -203,7 +204,7 @@ std::string fileNameOf(const std::string& path)
 // NAME_parts.sha256 in DIR", and, when fewer parts came out than were asked for, why.
 void printSplitSummary(const std::string& baseName, const CommandLine& line, uint32_t partSize, uint64_t fileSize)
 {
-    const uint64_t partCount = (fileSize + partSize - 1) / partSize;
+    const auto partCount = static_cast<uint64_t>(partCountFor(static_cast<int64_t>(fileSize), partSize));
     const uint64_t lastSize = fileSize - partSize * (partCount - 1);
     const std::string name = fileNameOf(baseName);
     std::string text = "wrote " + std::to_string(partCount) + (partCount == 1 ? " part of " : " parts of ") +
@@ -287,7 +288,7 @@ int runSplit(const CommandLine& line)
     const std::string baseName = placedIn(folder, splitNamesOf(path).baseName);
     if (!line.quiet)
         printSplitSummary(baseName, line, plan.partSize, plan.inputSize);
-    warnOfLeftoverParts(baseName, static_cast<int32_t>((plan.inputSize + plan.partSize - 1) / plan.partSize));
+    warnOfLeftoverParts(baseName, partCountFor(static_cast<int64_t>(plan.inputSize), plan.partSize));
     return exitSuccess;
 }
 
