@@ -53,7 +53,7 @@ int main(int argc, char** argv)
         return reportOutcome();
     }
     if (argc == 3 && std::strcmp(argv[1], "merge") == 0) {
-        mergeWorker(makePathCopy(path.c_str()));
+        mergeWorker(makeMergeRequest(path.c_str()));
         return reportOutcome();
     }
     return usageError();

@@ -72,9 +72,11 @@ bool measureInput(const char* inputPath, uint64_t& inputSize, FileProblem& probl
 
 // The message when the set that the split would write could not be merged back: its
 // extension cannot be recorded, or one of its names would be too long to be chosen.
-const char* unmergeableSetRefusal(const char* inputPath, uint32_t partSize, uint64_t inputSize)
+const char* unmergeableSetRefusal(const char* inputPath, const char* outputFolder, uint32_t partSize,
+                                  uint64_t inputSize)
 {
-    const SplitNames names = splitNamesOf(inputPath);
+    SplitNames names = splitNamesOf(inputPath);
+    names.baseName = placedIn(outputFolder, names.baseName);
     const auto fileSize = static_cast<int32_t>(inputSize);
     const InfoRecord record{partCountFor(fileSize, partSize), names.extension, fileSize};
     switch (mergeabilityOf(names.baseName, record)) {
@@ -89,7 +91,7 @@ const char* unmergeableSetRefusal(const char* inputPath, uint32_t partSize, uint
 }
 }  // namespace
 
-SplitPlan planSplit(bool byCount, const char* valueText, const char* inputPath)
+SplitPlan planSplit(bool byCount, const char* valueText, const char* inputPath, const char* outputFolder)
 {
     SplitPlan plan;
     if ((plan.refusal = validateValueText(valueText)))
@@ -104,8 +106,9 @@ SplitPlan planSplit(bool byCount, const char* valueText, const char* inputPath)
     if ((plan.refusal = splitLimitRefusal(byCount, typedValue, inputSize)))
         return plan;
     const uint32_t partSize = partSizeFor(byCount, typedValue, inputSize);
-    if ((plan.refusal = unmergeableSetRefusal(inputPath, partSize, inputSize)))
+    if ((plan.refusal = unmergeableSetRefusal(inputPath, outputFolder, partSize, inputSize)))
         return plan;
     plan.partSize = partSize;
+    plan.inputSize = inputSize;
     return plan;
 }

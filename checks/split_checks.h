@@ -20,10 +20,11 @@ struct SplitPlan {
     const char* refusal = nullptr;  // nullptr when the split may start
     RefusalShownAs shownAs = RefusalShownAs::MessageBox;
     uint32_t partSize = 0;
+    uint64_t inputSize = 0;    // the chosen file's size as measured, for the worker to hold it to
     FileProblem inputProblem;  // why the chosen file could not be opened, when that is the refusal
 };
 
 // Runs every check of Start Splitting in order (value rules, the chosen file opens as a
 // regular file, the limits, the set's extension and names) and, when all pass, computes
-// the part size.
-SplitPlan planSplit(bool byCount, const char* valueText, const char* inputPath);
+// the part size. The set's names are judged in `outputFolder` (empty: beside the input).
+SplitPlan planSplit(bool byCount, const char* valueText, const char* inputPath, const char* outputFolder = "");

@@ -11,7 +11,7 @@ const StatusOutcome outcomeTable[] = {
     {CODE_AND_NAME(StatusOk), "The operation was successful.", 0,
      "success: the job succeeded, or verify found the set whole"},
     {CODE_AND_NAME(StatusInputMissing), "The File was not found; operation unsuccessful.", 1,
-     "the file to split could not be opened"},
+     "the file to split is missing, unreadable or not a regular file"},
     {CODE_AND_NAME(StatusPartNotCreated),
      "One or more output files could not be created. The operation might not be fully successful.", 2,
      "a part file could not be created"},

@@ -1,9 +1,8 @@
 #pragma once
+#include "cli/command_line.h"
 #include "cli/exit_status.h"
 
-#include <string>
-
 // Each command prints its outcome and returns the exit status.
-int runSplit(const std::string& file, bool byCount, const std::string& valueText);
-int runMerge(const std::string& file);
-int runVerify(const std::string& file);
+int runSplit(const CommandLine& line);
+int runMerge(const CommandLine& line);
+int runVerify(const CommandLine& line);

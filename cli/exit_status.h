@@ -6,6 +6,7 @@
 constexpr int exitSuccess = 0;
 constexpr int exitRefused = 20;
 constexpr int exitUsage = 64;
+constexpr int exitNoThread = 71;
 constexpr int exitOutputLost = 74;
 
 struct ExitStatusMeaning {
@@ -15,7 +16,8 @@ struct ExitStatusMeaning {
 
 // The statuses above that no job outcome shares, with their words for the help.
 inline constexpr ExitStatusMeaning commandLineExitStatuses[] = {
-    {exitRefused, "a check refused the request (value, file, limits, path too long), or verify found the set broken"},
+    {exitRefused, "a check refused the request, or verify found the set broken"},
     {exitUsage, "the command line is not as above"},
+    {exitNoThread, "the job's thread could not be started"},
     {exitOutputLost, "standard output could not be written"},
 };

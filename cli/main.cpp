@@ -1,6 +1,7 @@
 // quorvanteline-cli: splits a file into a part set and merges a part set back, with the
 // same checks and messages as the window program.
 
+#include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/exit_status.h"
 #include "cli/help.h"
@@ -10,7 +11,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -20,9 +20,9 @@ int usageError(const std::string& what)
     return exitUsage;
 }
 
-int showHelp()
+int showHelp(Command command)
 {
-    std::fputs(helpText().c_str(), stdout);
+    std::fputs(helpText(command).c_str(), stdout);
     return exitSuccess;
 }
 
@@ -32,53 +32,23 @@ int showVersion()
     return exitSuccess;
 }
 
-bool isOption(const std::string& argument)
+// The command that the command line asks for, run.
+int runCommandLine(int argc, char** argv)
 {
-    return !argument.empty() && argument[0] == '-';
-}
-
-// split FILE --parts N | --size KB; `arguments` starts with "split" and FILE.
-int splitCommand(const std::vector<std::string>& arguments)
-{
-    if (arguments.size() < 3)
-        return usageError("split needs --parts N or --size KB after FILE");
-    const std::string& option = arguments[2];
-    if (option != "--parts" && option != "--size") {
-        if (isOption(option))
-            return usageError("unrecognized option '" + option + "'");
-        return usageError("split needs --parts N or --size KB after FILE, not '" + option + "'");
-    }
-    if (arguments.size() < 4)
-        return usageError("option '" + option + "' needs a value");
-    if (arguments.size() > 4)
-        return usageError("extra argument '" + arguments[4] + "'");
-    return runSplit(arguments[1], option == "--parts", arguments[3]);
-}
-
-// The command that `arguments` (argv without the program) asks for, run.
-int runCommandLine(const std::vector<std::string>& arguments)
-{
-    if (arguments.empty())
-        return usageError("missing command");
-    const std::string& command = arguments[0];
-    const bool help = command == "--help" || command == "-h";
-    if ((help || command == "--version") && arguments.size() > 1)
-        return usageError("extra argument '" + arguments[1] + "'");
-    if (help)
-        return showHelp();
-    if (command == "--version")
+    const CommandLine line = parseCommandLine(argc, argv);
+    if (line.help)
+        return showHelp(line.command);
+    if (line.version)
         return showVersion();
-    if (isOption(command))
-        return usageError("unrecognized option '" + command + "'");
-    if (command != "split" && command != "merge" && command != "verify")
-        return usageError("unknown command '" + command + "'");
-    if (arguments.size() < 2)
-        return usageError("missing FILE after '" + command + "'");
-    if (command == "split")
-        return splitCommand(arguments);
-    if (arguments.size() > 2)
-        return usageError("extra argument '" + arguments[2] + "'");
-    return command == "merge" ? runMerge(arguments[1]) : runVerify(arguments[1]);
+    if (!line.error.empty())
+        return usageError(line.error);
+    switch (line.command) {
+    case Command::Split: return runSplit(line);
+    case Command::Merge: return runMerge(line);
+    case Command::Verify: return runVerify(line);
+    case Command::None: break;
+    }
+    return usageError("missing command");
 }
 
 // Flushes and closes standard output. A message that could not be written is a failure
@@ -103,7 +73,7 @@ bool closeStandardOutput()
 int main(int argc, char** argv)
 {
     ignoreFileSizeSignal();
-    const int status = runCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    const int status = runCommandLine(argc, argv);
     if (!closeStandardOutput())
         return exitOutputLost;
     return status;

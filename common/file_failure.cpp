@@ -20,6 +20,8 @@ std::string failureText(FileFailureReason reason, int32_t systemError)
         return "is not a regular file";
     case FailureTooShort:
         return "ended before all its bytes were read";
+    case FailureNotRemoved:
+        return "could not remove the earlier merged file: " + systemErrorText(systemError);
     }
     return "could not be used";
 }

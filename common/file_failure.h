@@ -12,6 +12,7 @@ enum FileFailureReason : int32_t {
     FailureIsInput,       // the name is the input file itself
     FailureNotRegular,    // a directory, FIFO, socket or device where a regular file belongs
     FailureTooShort,      // the file ended before the bytes it was expected to hold
+    FailureNotRemoved,    // an earlier file of the name could not be removed: failedError says why
 };
 
 // Why a file could not be used, in a few plain words: the system's own words for

@@ -175,11 +175,25 @@ int64_t sizeOfFileAt(const std::string& path)
     return file.length;
 }
 
-void removeRegularFileOrLink(const std::string& path)
+bool removeRegularFileOrLink(const std::string& path, FileProblem& problem)
 {
     FileFacts facts;
     if (!factsOfName(path, facts))
-        return;
-    if (facts.kind == FileKind::Regular || facts.kind == FileKind::SymbolicLink)
-        removeName(path);
+        return true;  // nothing known there to remove; creating the new file will say why
+    if (facts.kind != FileKind::Regular && facts.kind != FileKind::SymbolicLink)
+        return true;
+    if (removeName(path))
+        return true;
+    problem = {FailureSystem, lastSystemError()};
+    return false;
+}
+
+bool removeFileIfIdentical(const std::string& path, const FileIdentity& identity)
+{
+    SystemFile file = openForReading(path);
+    if (!file.isOpen())
+        return false;
+    const bool same = file.identity == identity;
+    closeFile(file);
+    return same && removeName(path);
 }

@@ -71,4 +71,9 @@ int64_t sizeOfFileAt(const std::string& path);
 
 // Makes way for a new file at `path`: removes a regular file or a symbolic link of that
 // name (the link, never its target). A directory, FIFO, socket or device is left alone.
-void removeRegularFileOrLink(const std::string& path);
+// False, with the system's reason in `problem`, when a file there could not be removed.
+bool removeRegularFileOrLink(const std::string& path, FileProblem& problem);
+
+// Removes the regular file at `path` only while that name still leads to the file
+// `identity` names; false when it does not or the removal fails.
+bool removeFileIfIdentical(const std::string& path, const FileIdentity& identity);

@@ -37,6 +37,12 @@ struct JobState {
     std::atomic<int32_t> failedReason{FailureNone};
     std::atomic<int32_t> failedError{0};  // the platform's error number, for systemErrorText
     std::atomic<uint32_t> failedFiles{0};
+
+    // Set by a front end to ask the running job to stop at its next piece; the front end
+    // clears it before it starts a job.
+    std::atomic<bool> stopRequested{false};
+    // True after a merge that succeeded with every part matching its checksum.
+    std::atomic<bool> checksumsChecked{false};
 };
 
 extern JobState jobState;

@@ -37,5 +37,9 @@ std::string systemErrorText(int32_t error);
 // files; nothing to do on Windows, which has no such signal.
 void ignoreFileSizeSignal();
 
+// 0 when `path` names a directory (also through a symbolic link); otherwise the error
+// number that says why not (such as ENOENT, or ENOTDIR for a file of another kind).
+int32_t directoryProblem(const std::string& path);
+
 // True when standard error is an interactive terminal.
 bool standardErrorIsTerminal();

@@ -14,23 +14,26 @@ char* copyIntoPathBuffer(const char* path)
 }
 }  // namespace
 
-SplitRequest* makeSplitRequest(uint32_t partSize, const char* path)
+SplitRequest* makeSplitRequest(uint32_t partSize, const char* path, int64_t checkedSize, const char* outputFolder)
 {
-    return new SplitRequest{partSize, 0, copyIntoPathBuffer(path)};
+    return new SplitRequest{partSize, 0, copyIntoPathBuffer(path), checkedSize, copyIntoPathBuffer(outputFolder)};
 }
 
 void releaseSplitRequest(SplitRequest* request)
 {
     delete[] request->path;
+    delete[] request->outputFolder;
     delete request;
 }
 
-char* makePathCopy(const char* path)
+MergeRequest* makeMergeRequest(const char* path, const char* outputFolder)
 {
-    return copyIntoPathBuffer(path);
+    return new MergeRequest{copyIntoPathBuffer(path), copyIntoPathBuffer(outputFolder)};
 }
 
-void releasePathCopy(char* copy)
+void releaseMergeRequest(MergeRequest* request)
 {
-    delete[] copy;
+    delete[] request->path;
+    delete[] request->outputFolder;
+    delete request;
 }

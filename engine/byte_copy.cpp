@@ -1,5 +1,6 @@
 #include "engine/byte_copy.h"
 
+#include "common/job_state.h"
 #include "common/platform.h"
 
 #include <algorithm>
@@ -34,6 +35,8 @@ CopyResult copyThroughBuffer(SystemFile source, SystemFile destination, int32_t 
     const int32_t chunkSize = std::min(byteCount, copyChunkSize);
     const std::unique_ptr<char[]> buffer(new char[static_cast<std::size_t>(chunkSize)]);
     for (int32_t copied = 0; copied < byteCount;) {
+        if (jobState.stopRequested.load(std::memory_order_relaxed))
+            return {CopyStopped, {}};
         const int32_t piece = std::min(chunkSize, byteCount - copied);
         const int64_t delivered = readFully(source, buffer.get(), piece);
         if (delivered < 0)
@@ -60,6 +63,8 @@ CopyResult copyOpenRange(SystemFile source, SystemFile destination, int32_t byte
         return failedWith(CopyReadFailed, FailureTooShort);
     int32_t copied = 0;
     while (byteCount >= copyChunkSize && copied < byteCount) {
+        if (jobState.stopRequested.load(std::memory_order_relaxed))
+            return {CopyStopped, {}};
         const int64_t moved = copyWithinSystem(source, destination, std::min(byteCount - copied, systemCopyPiece));
         // Nothing copied is the source's end, or a pair of files the system does not copy
         // between after all; the buffer tells the two apart.

@@ -28,6 +28,7 @@ enum CopyOutcome {
     CopyComplete,     // every byte of the range reached the destination
     CopyReadFailed,   // the source could not be opened or ended before the range did
     CopyWriteFailed,  // the destination could not be opened, written or closed in full
+    CopyStopped,      // the job was asked to stop (JobState::stopRequested) between pieces
 };
 
 // How a copy between two open files ended: for a failure, why (FailureSystem with the
@@ -40,8 +41,8 @@ struct CopyResult {
 
 // Copies `byteCount` bytes from the source's current position to the destination's.
 // Copying stops at the first short read or write; the destination then holds what was
-// written so far. Each piece moved is added to `bytesMoved` when one is given. Neither
-// file is closed.
+// written so far. Each piece moved is added to `bytesMoved` when one is given. Before each
+// piece it looks whether the job was asked to stop. Neither file is closed.
 CopyResult copyOpenRange(SystemFile source, SystemFile destination, int32_t byteCount,
                          std::atomic<uint64_t>* bytesMoved = nullptr);
 

@@ -64,7 +64,7 @@ StatusCode appendPart(const std::string& name, MergedFile& merged)
 StatusCode appendParts(const std::string& baseName, MergedFile& merged, int32_t partCount)
 {
     StatusCode code = StatusOk;
-    for (int32_t partNumber = 1; partNumber <= partCount; ++partNumber) {
+    for (int32_t partNumber = 1; partNumber <= partCount && !stopRequested(); ++partNumber) {
         const StatusCode partCode = appendPart(partName(baseName, partNumber), merged);
         if (partCode == StatusMergedNotWritten)
             return partCode;
@@ -74,6 +74,17 @@ StatusCode appendParts(const std::string& baseName, MergedFile& merged, int32_t 
         }
     }
     return code;
+}
+
+// Closes and removes the merged file this merge made, unless its name has come to lead to
+// another file meanwhile.
+void discardMergedFile(MergedFile& merged)
+{
+    if (!merged.file.isOpen())
+        return;
+    const FileIdentity made = merged.file.identity;
+    closeFile(merged.file);
+    removeFileIfIdentical(merged.name, made);
 }
 
 // Closes the merged file, if one was made, and judges its length against the record.
@@ -97,9 +108,10 @@ uint32_t mergeWorker(void* argument)
 {
     beginMergeJob();
 
-    auto* pathCopy = static_cast<char*>(argument);
-    const std::string path = pathCopy;
-    releasePathCopy(pathCopy);
+    auto* request = static_cast<MergeRequest*>(argument);
+    const std::string path = request->path;
+    const std::string outputFolder = request->outputFolder;
+    releaseMergeRequest(request);
 
     std::string baseName;
     const StatusCode nameCode = baseNameOfSetFile(path, baseName);
@@ -117,14 +129,24 @@ uint32_t mergeWorker(void* argument)
         return 0;
     }
     jobState.bytesTotal.store(static_cast<uint64_t>(record.fileSize), std::memory_order_relaxed);
-    if (volumeLacksRoomFor(path, record.fileSize)) {
+    MergedFile merged{placedIn(outputFolder, mergedName(baseName, record.extension)), {}};
+    if (volumeLacksRoomFor(merged.name, record.fileSize)) {
         endJob(StatusNoSpace);
         return 0;
     }
 
-    MergedFile merged{mergedName(baseName, record.extension), {}};
-    removeRegularFileOrLink(merged.name);
+    FileProblem removalProblem;
+    if (!removeRegularFileOrLink(merged.name, removalProblem)) {
+        noteFailedFile(merged.name, FailureNotRemoved, removalProblem.error);
+        endJob(StatusMergedNotWritten);
+        return 0;
+    }
     StatusCode code = appendParts(baseName, merged, record.partCount);
+    if (stopRequested()) {
+        discardMergedFile(merged);
+        endJob(StatusMergedNotWritten);
+        return 0;
+    }
     if (code == StatusMergedNotWritten) {
         closeFile(merged.file);
         endJob(code);

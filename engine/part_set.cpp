@@ -75,6 +75,17 @@ SplitNames splitNamesOf(const std::string& inputPath)
     return {inputPath.substr(0, dot), inputPath.substr(dot)};
 }
 
+std::string placedIn(const std::string& folder, const std::string& path)
+{
+    if (folder.empty())
+        return path;
+    const std::string::size_type separator = path.rfind(pathSeparator);
+    const std::string name = separator == std::string::npos ? path : path.substr(separator + 1);
+    if (folder.back() == pathSeparator)
+        return folder + name;
+    return folder + pathSeparator + name;
+}
+
 StatusCode baseNameOfSetFile(const std::string& setFilePath, std::string& baseName)
 {
     const std::string::size_type dot = setFilePath.rfind('.');

@@ -36,6 +36,10 @@ struct SplitNames {
 };
 SplitNames splitNamesOf(const std::string& inputPath);
 
+// `path` moved into `folder`: the folder, one separator and the path's file name. An empty
+// folder leaves the path as it is.
+std::string placedIn(const std::string& folder, const std::string& path);
+
 // The merge side's baseName, derived from the name of any file of a set: the path up to
 // its last '_'. StatusNotMergeable when the extension is neither ".qv" nor ".qvo",
 // StatusBadPartName when the file name holds no '_'; StatusOk otherwise.

@@ -21,11 +21,14 @@ int64_t commonFullPartSize(const std::string& baseName, int32_t partCount)
     return candidate;
 }
 
-bool sizeFitsLayout(int64_t size, int64_t fullPartSize, bool isLast)
+// The size the last part must have: what the full parts leave of the file.
+bool lastPartFits(int64_t size, int64_t fullPartSize, const InfoRecord& record)
 {
-    if (isLast)
-        return size > 0 && (fullPartSize < 0 || size <= fullPartSize);
-    return size == fullPartSize;
+    if (record.partCount == 1)
+        return size == record.fileSize;
+    if (fullPartSize < 0)
+        return size > 0 && size <= record.fileSize;
+    return size == record.fileSize - fullPartSize * (record.partCount - 1);
 }
 
 }  // namespace
@@ -33,23 +36,27 @@ bool sizeFitsLayout(int64_t size, int64_t fullPartSize, bool isLast)
 SetReport checkPartSet(const std::string& setFilePath)
 {
     SetReport report;
-    std::string baseName;
+    std::string& baseName = report.baseName;
     report.recordCode = baseNameOfSetFile(setFilePath, baseName);
     if (report.recordCode == StatusOk)
-        report.recordCode = readInfoFile(baseName, report.record);
+        report.recordCode = readInfoFile(baseName, report.record, &report.infoProblem);
     if (report.recordCode != StatusOk)
         return report;
 
     const int32_t partCount = report.record.partCount;
     const int64_t fullPartSize = commonFullPartSize(baseName, partCount);
     for (int32_t partNumber = 1; partNumber <= partCount; ++partNumber) {
-        const int64_t size = sizeOfFileAt(partName(baseName, partNumber));
-        if (size < 0) {
-            report.missingParts.add(partNumber);
+        SystemFile part = openForReading(partName(baseName, partNumber));
+        if (!part.isOpen()) {
+            report.missingParts.add(partNumber, part.problem);
             continue;
         }
+        closeFile(part);
+        const int64_t size = part.length;
         report.totalSize += size;
-        if (!sizeFitsLayout(size, fullPartSize, partNumber == partCount))
+        const bool fits = partNumber == partCount ? lastPartFits(size, fullPartSize, report.record)
+                                                  : size == fullPartSize;
+        if (!fits)
             report.wrongSizeParts.add(partNumber);
     }
     return report;

@@ -9,10 +9,13 @@
 
 namespace {
 
-// True when the input measured at the worker's open is not the file the checks passed:
-// they admit no file above the size limit or below 2 bytes, and no part larger than it.
-bool inputChangedSinceChecks(int64_t fileSize, uint32_t partSize)
+// True when the input measured at the worker's open is not the file the checks passed: it
+// differs in any way from the size they measured (-1: not measured), or leaves the limits
+// they apply, none above the size limit or below 2 bytes and no part larger than it.
+bool inputChangedSinceChecks(int64_t fileSize, int64_t checkedSize, uint32_t partSize)
 {
+    if (checkedSize >= 0 && fileSize != checkedSize)
+        return true;
     return fileSize > largestSplitFile || fileSize < 2 || fileSize < partSize;
 }
 
@@ -53,7 +56,7 @@ bool writeParts(SystemFile input, const std::string& inputPath, const std::strin
     jobState.bytesTotal.store(static_cast<uint64_t>(record.fileSize), std::memory_order_relaxed);
     bool everyPartWritten = true;
     int64_t inputPosition = 0;
-    for (int32_t partNumber = 1; partNumber <= record.partCount; ++partNumber) {
+    for (int32_t partNumber = 1; partNumber <= record.partCount && !stopRequested(); ++partNumber) {
         const int64_t start = static_cast<int64_t>(partSize) * (partNumber - 1);
         const int64_t length = partNumber < record.partCount ? partSize : record.fileSize - start;
         if (!writePart(input, inputPosition, inputPath, partName(baseName, partNumber), start,
@@ -68,7 +71,7 @@ bool writeParts(SystemFile input, const std::string& inputPath, const std::strin
 // Whether the split of the opened input may write its set: StatusOk, or the code the job
 // ends with before any file is written.
 StatusCode checkOpenedInput(const SystemFile& input, const std::string& inputPath, uint32_t partSize,
-                            const std::string& baseName, const InfoRecord& record)
+                            int64_t checkedSize, const std::string& baseName, const InfoRecord& record)
 {
     if (!input.isOpen()) {
         noteFailedFile(inputPath, input.problem);
@@ -77,9 +80,9 @@ StatusCode checkOpenedInput(const SystemFile& input, const std::string& inputPat
     // No part can be made of zero bytes.
     if (partSize == 0)
         return StatusPartNotCreated;
-    if (inputChangedSinceChecks(input.length, partSize))
+    if (inputChangedSinceChecks(input.length, checkedSize, partSize))
         return StatusInputChanged;
-    if (volumeLacksRoomFor(inputPath, input.length))
+    if (volumeLacksRoomFor(partName(baseName, 1), input.length))
         return StatusNoSpace;
     if (mergeabilityOf(baseName, record) != Mergeability::Mergeable)
         return StatusInfoNotCreated;
@@ -87,10 +90,12 @@ StatusCode checkOpenedInput(const SystemFile& input, const std::string& inputPat
 }
 
 // Writes the info file, the last file of the set, once the parts are written; the job's
-// final code.
+// final code. A split asked to stop writes none.
 StatusCode writeInfoAfterParts(const std::string& baseName, const InfoRecord& record,
                                const FileIdentity& inputIdentity, bool partsWritten)
 {
+    if (stopRequested())
+        return StatusInfoNotCreated;
     FileProblem infoProblem;
     if (writeInfoFile(baseName, record, &inputIdentity, &infoProblem) != StatusOk) {
         noteFailedFile(infoName(baseName), infoProblem);
@@ -108,13 +113,16 @@ uint32_t splitWorker(void* argument)
     auto* request = static_cast<SplitRequest*>(argument);
     const std::string inputPath = request->path;
     const uint32_t partSize = request->partSize;
+    const int64_t checkedSize = request->checkedSize;
+    const std::string outputFolder = request->outputFolder;
     releaseSplitRequest(request);
 
     SystemFile input = openForReading(inputPath);
-    const SplitNames names = splitNamesOf(inputPath);
+    SplitNames names = splitNamesOf(inputPath);
+    names.baseName = placedIn(outputFolder, names.baseName);
     const auto fileSize = static_cast<int32_t>(input.length);
     const InfoRecord record{partCountFor(fileSize, partSize), names.extension, fileSize};
-    StatusCode code = checkOpenedInput(input, inputPath, partSize, names.baseName, record);
+    StatusCode code = checkOpenedInput(input, inputPath, partSize, checkedSize, names.baseName, record);
     const bool partsWritten = code == StatusOk && writeParts(input, inputPath, names.baseName, partSize, record);
     closeFile(input);
     if (code == StatusOk)

@@ -15,6 +15,7 @@ void resetProgress()
     jobState.failedReason.store(FailureNone, std::memory_order_relaxed);
     jobState.failedError.store(0, std::memory_order_relaxed);
     jobState.failedFiles.store(0, std::memory_order_relaxed);
+    jobState.checksumsChecked.store(false, std::memory_order_relaxed);
 }
 }  // namespace
 
@@ -63,6 +64,11 @@ void endJob(StatusCode code)
     if (afterFinalCodeStored != nullptr)
         afterFinalCodeStored();
     jobState.idle.store(true, std::memory_order_release);
+}
+
+bool stopRequested()
+{
+    return jobState.stopRequested.load(std::memory_order_relaxed);
 }
 
 bool volumeLacksRoomFor(const std::string& path, int64_t byteCount)

@@ -25,6 +25,9 @@ void endJob(StatusCode code);
 // the final code must be stored and `idle` still false. Null in the program.
 extern void (*afterFinalCodeStored)();
 
+// True once the front end has asked the running job to stop.
+bool stopRequested();
+
 // True when the volume that holds `path` reports fewer free bytes than `byteCount`. A
 // failed query counts as enough room.
 bool volumeLacksRoomFor(const std::string& path, int64_t byteCount);

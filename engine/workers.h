@@ -7,5 +7,10 @@
 // `request` is a SplitRequest made with makeSplitRequest.
 uint32_t splitWorker(void* request);
 
-// `pathCopy` is a path block made with makePathCopy: any file of a part set.
-uint32_t mergeWorker(void* pathCopy);
+// `request` is a MergeRequest made with makeMergeRequest.
+uint32_t mergeWorker(void* request);
+
+// Both workers look at JobState::stopRequested between pieces of a copy. Once it is set, a
+// split ends with StatusInfoNotCreated without writing its info file (the parts written so
+// far stay), and a merge removes the merged file it made, while that name still leads to
+// it, and ends with StatusMergedNotWritten.

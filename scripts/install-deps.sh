@@ -19,6 +19,8 @@ packages=(
     # the Windows installer, and the desktop's file types as xdg-mime reads them without a
     # desktop session
     nsis shared-mime-info libfile-mimeinfo-perl
+    # the shell completion of the command line and its test
+    bash-completion
 )
 
 if [ "$(id -u)" -ne 0 ]; then

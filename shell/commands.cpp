@@ -133,16 +133,17 @@ void startSplitting()
             setControlText(statusText, plan.refusal);
         return;
     }
-    SplitRequest* request = makeSplitRequest(plan.partSize, jobState.selectedPath);
+    SplitRequest* request =
+        makeSplitRequest(plan.partSize, jobState.selectedPath, static_cast<int64_t>(plan.inputSize));
     if (!launchJob(splitWorker, request, "Please wait, your file is being split..."))
         releaseSplitRequest(request);
 }
 
 void startMerging()
 {
-    char* pathCopy = makePathCopy(jobState.selectedPath);
-    if (!launchJob(mergeWorker, pathCopy, "Please wait, your file is being merged..."))
-        releasePathCopy(pathCopy);
+    MergeRequest* request = makeMergeRequest(jobState.selectedPath);
+    if (!launchJob(mergeWorker, request, "Please wait, your file is being merged..."))
+        releaseMergeRequest(request);
 }
 
 void showHowToUse()

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 #include <io.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -28,6 +29,14 @@ bool absolutePath(const std::string& path, std::string& absolute)
 }
 
 void ignoreFileSizeSignal() {}
+
+int32_t directoryProblem(const std::string& path)
+{
+    struct _stat64 status {};
+    if (_stat64(path.c_str(), &status) != 0)
+        return errno;
+    return (status.st_mode & _S_IFDIR) != 0 ? 0 : ENOTDIR;
+}
 
 bool standardErrorIsTerminal()
 {

@@ -98,7 +98,7 @@ done <<'TABLE'
 1e3|Please write positive integers only
 0000000000|Not an acceptable value
 TABLE
-expect "a file that cannot be opened" 20 "" "absent.txt: No such file or directory
+expect "a file that cannot be opened" 1 "" "absent.txt: No such file or directory
 absent.txt: Input File cannot be opened" -- split absent.txt --parts 2
 
 # The limits, in their order.
@@ -144,10 +144,12 @@ expect "no info file" 4 "" "$work/docs/none_part0.qvo: No such file or directory
 docs/none_part1.qv: Part0.qvo file, which contains the information, could not be found. operation failed." \
     -- merge docs/none_part1.qv
 printf 4567 >docs/report_part2.qv && printf 8 >docs/report_part3.qv
-expect "merged file too short" 11 "" "docs/report_part1.qv: The merged file does not have the size of the original \
+expect "merged file too short" 11 "" "docs/report_part1.qv: part 3 has the wrong size
+docs/report_part1.qv: The merged file does not have the size of the original \
 file; the parts may be damaged." -- merge docs/report_part1.qv
-expect "verify parts that add up wrong" 20 "" "docs/report_part1.qv: the parts hold 9 bytes; the original file had 10
-docs/report_part1.qv: the part set is broken: 0 of 3 parts missing, 0 of the wrong size" -- verify docs/report_part1.qv
+expect "verify a short last part" 20 "" "docs/report_part1.qv: part 3 has the wrong size
+docs/report_part1.qv: the parts hold 9 bytes; the original file had 10
+docs/report_part1.qv: the part set is broken: 0 of 3 parts missing, 1 of the wrong size" -- verify docs/report_part1.qv
 
 # A path that does not fit the path buffer.
 long=$(printf 'd%.0s' $(seq 1 250))

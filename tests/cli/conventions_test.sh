@@ -75,18 +75,29 @@ while IFS='|' read -r name status out err args; do
 done <<'TABLE'
 no command|64||missing command\n@try|
 unknown command|64||unknown command 'cut'\n@try|cut r.txt
-an option before the command|64||unrecognized option '--parts'\n@try|--parts 2 split r.txt
 a command without its file|64||missing FILE after 'verify'\n@try|verify
-a wrong option|64||unrecognized option '--pieces'\n@try|split r.txt --pieces 3
-a missing value|64||option '--size' needs a value\n@try|split r.txt --size
-no option|64||split needs --parts N or --size KB after FILE\n@try|split r.txt
-a word for the option|64||split needs --parts N or --size KB after FILE, not 'three'\n@try|split r.txt three
+an unknown long option|64||unrecognized option '--pieces'\n@try|split r.txt --pieces 3
+an unknown long option with a value|64||unrecognized option '--pieces=3'\n@try|split --pieces=3 r.txt
+an unknown short option|64||invalid option -- 'x'\n@try|split -x r.txt
+an unknown letter in a cluster|64||invalid option -- 'x'\n@try|--quiet split -qx r.txt
+a long option without its value|64||option '--size' requires an argument\n@try|split r.txt --size
+an abbreviated option without its value|64||option '--parts' requires an argument\n@try|split r.txt --par
+a short option without its value|64||option requires an argument -- 'n'\n@try|split r.txt -n
+a value for an option that takes none|64||option '--quiet' doesn't allow an argument\n@try|split r.txt -n 2 --quiet=yes
+an option name that fits several|64||option '--=2' is ambiguous; possibilities: '--parts' '--size' '--directory' '--quiet' '--help' '--version'\n@try|split r.txt --=2
+no option|64||split needs --parts N or --size KB\n@try|split r.txt
+both options|64||split takes --parts N or --size KB, not both\n@try|split r.txt -n 2 -s 1
+an option of another command|64||option '--parts' does not go with merge\n@try|merge r_part1.qv -n 2
+a folder for verify|64||option '--directory' does not go with verify\n@try|verify r_part1.qv -C .
+a word where the option was|64||extra argument 'three'\n@try|split r.txt three
 an extra argument after merge|64||extra argument 'b'\n@try|merge a b
 an extra argument after split|64||extra argument 'now'\n@try|split r.txt --parts 2 now
-an extra argument after --version|64||extra argument 'x'\n@try|--version x
 help|0|@help||--help
 short help|0|@help||-h
+help wins over a bad line|0|@help||--pieces --help
 version|0|quorvanteline-cli @version||--version
+short version|0|quorvanteline-cli @version||-V
+version after a command|0|quorvanteline-cli @version||merge x -V
 help on a full device|74|@full|write error on standard output: No space left on device|--help
 version on a full device|74|@full|write error on standard output: No space left on device|--version
 split outcome on a full device|74|@full|write error on standard output: No space left on device|split r.txt --parts 2
@@ -95,7 +106,7 @@ merge outcome on a full device|74|@full|write error on standard output: No space
 a refused value|20||r.txt: Not an acceptable value|split r.txt --parts 0
 a refused text|20||r.txt: Please write positive integers only|split r.txt --size 1e3
 a refused count|20||r.txt: Selected value for Number of Parts is too large; can't continue.|split r.txt --parts 11
-a file that cannot be opened|20||absent.txt: No such file or directory\nabsent.txt: Input File cannot be opened|split absent.txt --parts 2
+a file that cannot be opened|1||absent.txt: No such file or directory\nabsent.txt: Input File cannot be opened|split absent.txt --parts 2
 a whole set|0|The part set is whole: 5 parts, 10 bytes.||verify sets/whole_part3.qv
 a set without part 2|20||sets/gone_part1.qv: part 2 is missing\nsets/gone_part1.qv: the parts hold 8 bytes; the original file had 10\nsets/gone_part1.qv: the part set is broken: 1 of 5 parts missing, 0 of the wrong size|verify sets/gone_part1.qv
 a part of the wrong size|20||sets/short_part0.qvo: part 2 has the wrong size\nsets/short_part0.qvo: the parts hold 9 bytes; the original file had 10\nsets/short_part0.qvo: the part set is broken: 0 of 5 parts missing, 1 of the wrong size|verify sets/short_part0.qvo
@@ -106,8 +117,8 @@ TABLE
 [ -e r_part2.qv ] && passed=$((passed + 1)) || fail "the split whose outcome was lost did not run"
 
 # The help lists every command, every option and every exit status met above.
-for text in "split FILE --parts N" "split FILE --size KB" "merge FILE" "verify FILE" "--help" "-h" "--version" \
-    "Exit status:"; do
+for text in "split -n N FILE" "split -s KB FILE" "merge FILE" "verify FILE" "-n, --parts=N" "-s, --size=KB" \
+    "-C, --directory=DIR" "-q, --quiet" "-h, --help" "-V, --version" "Exit status:"; do
     grep -qF -- "$text" help.txt && passed=$((passed + 1)) || fail "the help lacks '$text'"
 done
 for status in $(tr ' ' '\n' <<<"$statuses" | sort -un); do

@@ -77,13 +77,13 @@ ${p}report.txt: Part0.qvo file, which contains the information, could not be cre
 fresh
 mkdir folder.txt
 run "$cli" split folder.txt --parts 2
-check "directory as input" 20 "${p}folder.txt: Is a directory
+check "directory as input" 1 "${p}folder.txt: Is a directory
 ${p}folder.txt: Input File cannot be opened"
 
 fresh
 mkfifo pipe.txt
 run "$cli" split pipe.txt --parts 2
-check "FIFO as input" 20 "${p}pipe.txt: is not a regular file
+check "FIFO as input" 1 "${p}pipe.txt: is not a regular file
 ${p}pipe.txt: Input File cannot be opened"
 
 fresh set

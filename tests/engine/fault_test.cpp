@@ -187,7 +187,8 @@ TEST_F(FaultTest, AnEarlierMergedFileThatCannotBeRemovedIsNeitherWrittenNorAppen
     writeFile(merged, "earlier");
     failCallsOn("removeName", merged, EACCES);
     EXPECT_EQ(merge(partName(base, 1)), StatusMergedNotWritten);
-    expectFailedFile(merged, FailureSystem, EEXIST);
+    // The reason is the removal's own, not the "File exists" of the file still in the way.
+    expectFailedFile(merged, FailureNotRemoved, EACCES);
     EXPECT_EQ(readFile(merged), "earlier");
 }
 

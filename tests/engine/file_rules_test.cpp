@@ -165,6 +165,21 @@ TEST_F(FileRulesTest, AnInputThatChangedAfterTheChecksWritesNothing)
     EXPECT_FALSE(fileExists(dir.path("report_part1.qv")));
 }
 
+// Within the limits too, any change of size from the one the checks measured is a change:
+// 12 bytes grown to 300 would otherwise make 50 parts of 6 instead of 2.
+TEST_F(FileRulesTest, AnInputOfAnotherSizeThanTheChecksMeasuredWritesNothing)
+{
+    const std::string grown = dir.path("grown.bin");
+    writeFile(grown, std::string(300, 'x'));
+    EXPECT_EQ(split(grown, 6, 12), StatusInputChanged);
+    writeFile(grown, std::string(11, 'x'));
+    EXPECT_EQ(split(grown, 6, 12), StatusInputChanged);
+    EXPECT_FALSE(fileExists(dir.path("grown_part1.qv")));
+    writeFile(grown, std::string(12, 'x'));
+    EXPECT_EQ(split(grown, 6, 12), StatusOk);
+    EXPECT_FALSE(fileExists(dir.path("grown_part3.qv")));
+}
+
 // A set that could not be merged back is not written: an extension the record cannot
 // hold, or names too long to choose.
 TEST_F(FileRulesTest, ASetThatCouldNotBeMergedIsNotWritten)

@@ -31,7 +31,8 @@ TEST_F(SetCheckTest, NamesMissingPartsAndPartsOfTheWrongSize)
     SetReport report = checkPartSet(infoName(base));
     EXPECT_FALSE(report.whole());
     EXPECT_EQ(report.missingParts.first, std::vector<int32_t>{1});
-    EXPECT_EQ(report.wrongSizeParts.count, 0);
+    EXPECT_EQ(report.missingParts.problems.at(0).failure, FailureSystem);
+    EXPECT_EQ(report.wrongSizeParts.first, std::vector<int32_t>{3});
     EXPECT_EQ(report.totalSize, 5);
 
     makeReportSet();
@@ -42,14 +43,26 @@ TEST_F(SetCheckTest, NamesMissingPartsAndPartsOfTheWrongSize)
     EXPECT_EQ(report.wrongSizeParts.first, (std::vector<int32_t>{2, 3}));
 }
 
-TEST_F(SetCheckTest, PartsThatAddUpWrongMakeTheSetBroken)
+// The last part holds what the full parts leave of the file, to the byte: shorter or
+// longer, it is named.
+TEST_F(SetCheckTest, ALastPartShortOrLongIsNamed)
 {
-    makeReportSet();
-    writeFile(partName(base, 3), "8");
-    const SetReport report = checkPartSet(infoName(base));
-    EXPECT_EQ(report.missingParts.count, 0);
-    EXPECT_EQ(report.wrongSizeParts.count, 0);
-    EXPECT_FALSE(report.whole());
+    for (const char* lastPart : {"8", "890"}) {
+        SCOPED_TRACE(lastPart);
+        makeReportSet();
+        writeFile(partName(base, 3), lastPart);
+        const SetReport report = checkPartSet(infoName(base));
+        EXPECT_EQ(report.missingParts.count, 0);
+        EXPECT_EQ(report.wrongSizeParts.first, std::vector<int32_t>{3});
+        EXPECT_FALSE(report.whole());
+    }
+}
+
+TEST_F(SetCheckTest, ALoneLastPartMustHoldTheWholeFile)
+{
+    writeFile(infoName(base), flipHighBits(plainInfoRecord({1, ".txt", 10})));
+    writeFile(partName(base, 1), "012345678");
+    EXPECT_EQ(checkPartSet(infoName(base)).wrongSizeParts.first, std::vector<int32_t>{1});
 }
 
 TEST_F(SetCheckTest, ListsTheFirstTwentyPartsOfAKindAndCountsTheRest)
@@ -63,8 +76,9 @@ TEST_F(SetCheckTest, ListsTheFirstTwentyPartsOfAKindAndCountsTheRest)
     EXPECT_EQ(report.missingParts.first.front(), 2);
     EXPECT_EQ(report.missingParts.first.back(), 40);
     // Parts 31 to 43 of 3 bytes break the 10 bytes that most full parts share.
-    EXPECT_EQ(report.wrongSizeParts.first, (std::vector<int32_t>{31, 33, 35, 37, 39, 41, 43}));
-    EXPECT_EQ(report.wrongSizeParts.count, 7);
+    // The last, part 45, would have to hold the 10 bytes that 44 full parts leave of 450.
+    EXPECT_EQ(report.wrongSizeParts.first, (std::vector<int32_t>{31, 33, 35, 37, 39, 41, 43, 45}));
+    EXPECT_EQ(report.wrongSizeParts.count, 8);
 }
 
 TEST_F(SetCheckTest, ARecordClaimingMoreThanAnySplitWritesIsInvalid)

@@ -25,14 +25,15 @@ void WorkerTest::SetUp()
     fakeVolume = FakeVolume{true, uint64_t{1} << 40, ""};
 }
 
-int32_t WorkerTest::split(const std::string& input, uint32_t partSize)
+int32_t WorkerTest::split(const std::string& input, uint32_t partSize, int64_t checkedSize,
+                          const std::string& outputFolder)
 {
-    return runWorker(splitWorker, makeSplitRequest(partSize, input.c_str()));
+    return runWorker(splitWorker, makeSplitRequest(partSize, input.c_str(), checkedSize, outputFolder.c_str()));
 }
 
-int32_t WorkerTest::merge(const std::string& setFile)
+int32_t WorkerTest::merge(const std::string& setFile, const std::string& outputFolder)
 {
-    return runWorker(mergeWorker, makePathCopy(setFile.c_str()));
+    return runWorker(mergeWorker, makeMergeRequest(setFile.c_str(), outputFolder.c_str()));
 }
 
 std::string WorkerTest::makeReportSet()

@@ -1,9 +1,11 @@
 #include "faulty_file_calls.h"
 
+#include "common/job_state.h"
 #include "common/system_file_calls.h"
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
@@ -13,6 +15,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <utility>
 
@@ -150,11 +153,26 @@ Verdict judge(const char* call, const std::vector<std::string>& paths)
     return verdict;
 }
 
+// The path that QV_FILE_HOLD names, read once; empty when it is not set.
+const std::string& environmentHeldPath()
+{
+    static const std::string path = std::getenv("QV_FILE_HOLD") != nullptr ? std::getenv("QV_FILE_HOLD") : "";
+    return path;
+}
+
+// Waits while an open of one of `paths` is held: by holdOpensOf until releaseHeldOpens, or
+// by QV_FILE_HOLD until the running job is asked to stop.
 void waitIfHeld(const std::vector<std::string>& paths)
 {
-    std::unique_lock<std::mutex> lock(heldMutex);
-    for (const std::string& path : paths)
-        heldReleased.wait(lock, [&] { return heldPath.empty() || heldPath != path; });
+    {
+        std::unique_lock<std::mutex> lock(heldMutex);
+        for (const std::string& path : paths)
+            heldReleased.wait(lock, [&] { return heldPath.empty() || heldPath != path; });
+    }
+    if (std::find(paths.begin(), paths.end(), environmentHeldPath()) == paths.end())
+        return;
+    while (!jobState.stopRequested.load(std::memory_order_relaxed))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
 void rememberOpen(const SystemFile& file, const std::vector<std::string>& paths)

@@ -14,7 +14,10 @@
 // first file call: QV_FILE_FAULT=CALL:NAME:ERROR arms one fault, where CALL (up to the
 // first ':') is a row's name, ERROR (after the last ':') an errno name, and NAME (between
 // them, ':' allowed) the file's name: "writeOnce:report_part2.qv:ENOSPC" makes every write
-// to report_part2.qv fail with "No space left on device".
+// to report_part2.qv fail with "No space left on device". QV_FILE_HOLD=PATH makes every
+// open of exactly PATH wait until the running job is asked to stop
+// (JobState::stopRequested), as a slow device would keep it, so that a test can interrupt
+// a job at a known point.
 
 // The number of times a fault lasts when it lasts for every call.
 constexpr int everyCall = -1;

@@ -6,8 +6,9 @@
 #   3. starts an X server of its own (Xvfb) on a free display;
 #   4. runs the cross-built unit tests (ctest), then makes the Windows zip and uses the
 #      command line from it (tests/package/zip_test.sh), makes the installer and installs,
-#      uses and removes it in a prefix of its own (tests/package/installer_test.sh), then
-#      runs the end-to-end driver against the real Quorvanteline.exe;
+#      uses and removes it in a prefix of its own (tests/package/installer_test.sh), runs
+#      the command line's own Windows tests (tests/win32/cli_test.sh), then runs the
+#      end-to-end driver against the real Quorvanteline.exe;
 #   5. takes screenshots of the main window at start, with the Split panel shown, and
 #      started with a file argument: BUILD_DIR/artifacts/win32-main-window-start.png,
 #      win32-main-window-split.png and win32-main-window-file-argument.png.
@@ -106,6 +107,9 @@ bash "$SOURCE_DIR/tests/package/zip_test.sh" "$BUILD_DIR" || failed=1
 step "the Windows installer: made, installed, used and removed under Wine"
 cmake --build "$BUILD_DIR" --target installer
 bash "$SOURCE_DIR/tests/package/installer_test.sh" "$BUILD_DIR" || failed=1
+
+step "the command line under Wine"
+bash "$SOURCE_DIR/tests/win32/cli_test.sh" "$BUILD_DIR" || failed=1
 
 step "end-to-end tests of Quorvanteline.exe"
 rm -rf "$WORK"

@@ -1,0 +1,58 @@
+#include "cli/interruption.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <csignal>
+
+namespace {
+
+// Set by the console's control handler, which the system runs on a thread of its own.
+std::atomic<int> interruption{0};
+HANDLE interruptionEvent = nullptr;
+
+BOOL WINAPI onConsoleControl(DWORD event)
+{
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT)
+        return FALSE;
+    int none = 0;
+    interruption.compare_exchange_strong(none, event == CTRL_C_EVENT ? SIGINT : SIGBREAK);
+    SetEvent(interruptionEvent);
+    return TRUE;  // handled: the process goes on until the job has stopped
+}
+
+}  // namespace
+
+void holdInterruptions()
+{
+    if (interruptionEvent == nullptr)
+        interruptionEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    SetConsoleCtrlHandler(onConsoleControl, TRUE);
+}
+
+void releaseInterruptions()
+{
+    SetConsoleCtrlHandler(onConsoleControl, FALSE);
+}
+
+// The console sends no signal when its size changes, so its width is read anew each time.
+int waitForInterruption(int milliseconds, bool& resized)
+{
+    resized = true;
+    if (interruptionEvent != nullptr)
+        WaitForSingleObject(interruptionEvent, static_cast<DWORD>(milliseconds));
+    return interruption.load();
+}
+
+void endByInterruption(int)
+{
+    ExitProcess(STATUS_CONTROL_C_EXIT);
+}
+
+int terminalColumns()
+{
+    CONSOLE_SCREEN_BUFFER_INFO information{};
+    if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_ERROR_HANDLE), &information))
+        return 0;
+    return information.srWindow.Right - information.srWindow.Left + 1;
+}

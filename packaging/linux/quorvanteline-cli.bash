@@ -1,0 +1,59 @@
+# bash completion for quorvanteline-cli                            -*- shell-script -*-
+# Commands, the options each command takes, .qv and .qvo files (and the folders on the
+# way to them) for merge and verify, any file for split, and folders for -C.
+
+_quorvanteline_cli_options()
+{
+    case $1 in
+        split) echo "-n --parts= -s --size= -C --directory= -q --quiet -h --help -V --version" ;;
+        merge) echo "-C --directory= -q --quiet -h --help -V --version" ;;
+        verify) echo "-q --quiet -h --help -V --version" ;;
+        *) echo "-n --parts= -s --size= -C --directory= -q --quiet -h --help -V --version" ;;
+    esac
+}
+
+_quorvanteline_cli()
+{
+    local cur prev words cword split
+    _init_completion -s || return
+
+    case $prev in
+        -C | --directory)
+            _filedir -d
+            return
+            ;;
+        -n | --parts | -s | --size)
+            return
+            ;;
+    esac
+    $split && return
+
+    # The command: the first word that is neither an option nor an option's value.
+    local command="" i options_end=""
+    for ((i = 1; i < cword; i++)); do
+        if [[ $options_end ]]; then
+            [[ $command ]] || command=${words[i]}
+            continue
+        fi
+        case ${words[i]} in
+            --) options_end=1 ;;
+            -C | --directory | -n | --parts | -s | --size) ((i++)) ;;
+            -*) ;;
+            *) [[ $command ]] || command=${words[i]} ;;
+        esac
+    done
+
+    if [[ $cur == -* && ! $options_end ]]; then
+        COMPREPLY=($(compgen -W "$(_quorvanteline_cli_options "$command")" -- "$cur"))
+        [[ ${COMPREPLY-} == *= ]] && compopt -o nospace 2>/dev/null
+        return
+    fi
+    case $command in
+        "") COMPREPLY=($(compgen -W "split merge verify" -- "$cur")) ;;
+        split) _filedir ;;
+        merge | verify) _filedir '@(qv|qvo)' ;;
+    esac
+} &&
+    complete -F _quorvanteline_cli quorvanteline-cli
+
+# ex: filetype=sh
