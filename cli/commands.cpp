@@ -54,6 +54,10 @@ std::string failureText(int32_t reason, int32_t systemError)
         return "is not a regular file";
     case FailureTooShort:
         return "ended before all its bytes were read";
+    case FailureIsMergedFile:
+        return "is the merged file itself; not read as a part";
+    case FailureNotAsSplit:
+        return "is not as it was split";
     default:
         return "could not be used";
     }
@@ -74,6 +78,9 @@ void printPartLists(const std::string& file, const SetReport& report)
 {
     printPartList(file, report.missingParts, "is missing", "are missing");
     printPartList(file, report.wrongSizeParts, "has the wrong size", "have the wrong size");
+    printPartList(file, report.changedParts, "differs from its checksum", "differ from their checksums");
+    if (report.infoChanged)
+        printError(file, "the info file differs from its checksum");
 }
 
 // The files the finished job could not use: the first it recorded, with its reason, and
@@ -90,7 +97,7 @@ void printFailedFiles(const std::string& file, int32_t code)
         printError(file, "1 more file could not be used");
     if (failedFiles > 2)
         printError(file, (std::to_string(failedFiles - 1) + " more files could not be used").c_str());
-    if (code == StatusPartMissing || code == StatusSizeMismatch)
+    if (code == StatusPartMissing || code == StatusSizeMismatch || code == StatusPartChanged)
         printPartLists(file, checkPartSet(file));
 }
 
@@ -153,7 +160,12 @@ int runVerify(const std::string& file)
 
     const InfoRecord& record = report.record;
     if (report.whole()) {
-        std::printf("The part set is whole: %d parts, %d bytes.\n", record.partCount, record.fileSize);
+        if (report.listFound)
+            std::printf("The part set is whole: %d parts, %d bytes; every file matches its checksum.\n",
+                        record.partCount, record.fileSize);
+        else
+            std::printf("The part set is whole: %d parts, %d bytes; sizes only, the set has no checksum list.\n",
+                        record.partCount, record.fileSize);
         return exitSuccess;
     }
     if (report.totalSize != record.fileSize) {
@@ -163,7 +175,10 @@ int runVerify(const std::string& file)
     }
     const std::string verdict = "the part set is broken: " + std::to_string(report.missingParts.count) + " of " +
                                 std::to_string(record.partCount) + " parts missing, " +
-                                std::to_string(report.wrongSizeParts.count) + " of the wrong size";
+                                std::to_string(report.wrongSizeParts.count) + " of the wrong size" +
+                                (report.listFound ? ", " + std::to_string(report.changedParts.count) +
+                                                        " not matching their checksums"
+                                                  : "; sizes only, the set has no checksum list");
     printError(file, verdict.c_str());
     return exitRefused;
 }

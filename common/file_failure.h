@@ -10,4 +10,6 @@ enum FileFailureReason : int32_t {
     FailureIsInput,       // the name is the input file itself
     FailureNotRegular,    // a directory, FIFO, socket or device where a regular file belongs
     FailureTooShort,      // the file ended before the bytes it was expected to hold
+    FailureIsMergedFile,  // a part that is the merged file itself, which is never read as a part
+    FailureNotAsSplit,    // a file of a set that its checksum list, its layout or another part contradicts
 };

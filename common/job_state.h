@@ -37,6 +37,11 @@ struct JobState {
     std::atomic<int32_t> failedReason{FailureNone};
     std::atomic<int32_t> failedError{0};  // the platform's error number, for systemErrorText
     std::atomic<uint32_t> failedFiles{0};
+
+    // True when the last job was a merge that ended in success with every part and the
+    // info file checked against the set's checksum list. Reset at the start of each job;
+    // read once `idle` is true.
+    std::atomic<bool> checksumsChecked{false};
 };
 
 extern JobState jobState;

@@ -36,6 +36,19 @@ CopyResult writeFailure()
     return failedWith(CopyWriteFailed, FailureSystem, error != 0 ? error : EIO);
 }
 
+// Reads `count` bytes into `buffer` and writes them to the destination, if there is one.
+CopyResult movePiece(SystemFile source, const SystemFile* destination, char* buffer, int32_t count)
+{
+    const int64_t delivered = readFully(source, buffer, count);
+    if (delivered < 0)
+        return failedWith(CopyReadFailed, FailureSystem, lastSystemError());
+    if (destination != nullptr && delivered > 0 && !writeFully(*destination, buffer, delivered))
+        return writeFailure();
+    if (delivered != count)
+        return failedWith(CopyReadFailed, FailureTooShort);
+    return {};
+}
+
 CopyResult copyThroughBuffer(SystemFile source, SystemFile destination, int32_t byteCount,
                              std::atomic<uint64_t>* bytesMoved)
 {
@@ -43,20 +56,50 @@ CopyResult copyThroughBuffer(SystemFile source, SystemFile destination, int32_t 
     const std::unique_ptr<char[]> buffer(new char[static_cast<std::size_t>(chunkSize)]);
     for (int32_t copied = 0; copied < byteCount;) {
         const int32_t piece = std::min(chunkSize, byteCount - copied);
-        const int64_t delivered = readFully(source, buffer.get(), piece);
-        if (delivered < 0)
-            return failedWith(CopyReadFailed, FailureSystem, lastSystemError());
-        if (delivered > 0 && !writeFully(destination, buffer.get(), delivered))
-            return writeFailure();
-        if (delivered != piece)
-            return failedWith(CopyReadFailed, FailureTooShort);
+        const CopyResult result = movePiece(source, &destination, buffer.get(), piece);
+        if (result.outcome != CopyComplete)
+            return result;
         copied += piece;
         countMoved(bytesMoved, piece);
     }
     return {};
 }
 
+CopyResult copyAndHashSmallPart(SystemFile source, const SystemFile* destination, int32_t byteCount,
+                                HashPipeline& pipeline, int32_t partNumber, std::atomic<uint64_t>* bytesMoved)
+{
+    const std::unique_ptr<char[]> buffer(new char[static_cast<std::size_t>(byteCount) + 1]);
+    const CopyResult result = movePiece(source, destination, buffer.get(), byteCount);
+    if (result.outcome == CopyComplete) {
+        hashWholePart(pipeline, partNumber, buffer.get(), byteCount);
+        countMoved(bytesMoved, byteCount);
+    }
+    return result;
+}
+
 }  // namespace
+
+CopyResult copyAndHash(SystemFile source, const SystemFile* destination, int32_t byteCount, HashPipeline& pipeline,
+                       int32_t partNumber, std::atomic<uint64_t>* bytesMoved)
+{
+    if (byteCount < 0)
+        return failedWith(CopyReadFailed, FailureTooShort);
+    if (byteCount < inlineHashLimit)
+        return copyAndHashSmallPart(source, destination, byteCount, pipeline, partNumber, bytesMoved);
+    for (int32_t copied = 0; copied < byteCount;) {
+        const int32_t piece = std::min(copyChunkSize, byteCount - copied);
+        char* buffer = takeHashBuffer(pipeline);
+        const CopyResult result = movePiece(source, destination, buffer, piece);
+        if (result.outcome != CopyComplete) {
+            hashPiece(pipeline, partNumber, buffer, 0, PieceKind::Abandon);
+            return result;
+        }
+        copied += piece;
+        hashPiece(pipeline, partNumber, buffer, piece, copied == byteCount ? PieceKind::Last : PieceKind::More);
+        countMoved(bytesMoved, piece);
+    }
+    return {};
+}
 
 // Where the system can copy between the two files itself, a range of at least one chunk
 // never passes through this process; whatever it cannot copy, and every smaller range,

@@ -3,11 +3,19 @@
 #include "common/platform.h"
 #include "common/records.h"
 #include "engine/byte_copy.h"
+#include "engine/checksum_list.h"
+#include "engine/hash_pipeline.h"
 #include "engine/part_set.h"
+#include "engine/set_check.h"
 #include "engine/worker_steps.h"
 #include "engine/workers.h"
 
+#include <algorithm>
 #include <climits>
+#include <mutex>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -32,9 +40,40 @@ bool ensureMergedFileOpen(MergedFile& merged)
     return false;
 }
 
-// Appends one part; StatusMergedNotWritten ends the merge, StatusPartMissing marks a part
-// that cannot be opened or read in full, StatusOk a part appended whole.
-StatusCode appendPart(const std::string& name, MergedFile& merged)
+// What a merge learns of the parts besides their bytes: whether the set's list vouches
+// for each, whether they keep the layout, and which files they are.
+struct PartChecks {
+    ChecksumList list;
+    std::mutex lock;          // guards `list` and `changedParts`, which the hashing threads use
+    PartList changedParts;    // parts the list does not vouch for, or that repeat another part
+    int64_t fullPartSize = -1;
+    int64_t totalLength = 0;
+    int32_t firstOutOfLayout = 0;  // the first part whose length breaks the layout, or 0
+    std::vector<std::pair<FileIdentity, int32_t>> identities;  // of the parts that opened
+};
+
+// Judges a part's digest against its line of the list, on whichever thread hashed it.
+void receivePartDigest(PartChecks& checks, int32_t partNumber, const Sha256Digest& digest)
+{
+    const std::lock_guard<std::mutex> guard(checks.lock);
+    if (checks.list.found && !listVouchesFor(checks.list, partNumber, digest))
+        checks.changedParts.add(partNumber);
+}
+
+void tallyLayout(PartChecks& checks, int32_t partNumber, int64_t length, bool isLast)
+{
+    if (checks.fullPartSize < 0 && !isLast)
+        checks.fullPartSize = length;
+    checks.totalLength += length;
+    if (checks.firstOutOfLayout == 0 && !partSizeFitsLayout(length, checks.fullPartSize, isLast))
+        checks.firstOutOfLayout = partNumber;
+}
+
+// Appends one part, hashing the very bytes that go into the merged file. StatusMergedNotWritten
+// ends the merge, StatusPartMissing marks a part that cannot be opened or read in full, or that
+// is the merged file itself; StatusOk a part appended whole.
+StatusCode appendPart(const std::string& name, int32_t partNumber, bool isLast, MergedFile& merged,
+                      PartChecks& checks, HashPipeline& pipeline)
 {
     SystemFile part = openForReading(name);
     if (!part.isOpen()) {
@@ -45,8 +84,16 @@ StatusCode appendPart(const std::string& name, MergedFile& merged)
         closeFile(part);
         return StatusMergedNotWritten;
     }
+    // As cat refuses an input that is its output: the merged file is never read as a part.
+    if (part.identity == merged.file.identity) {
+        closeFile(part);
+        noteFailedFile(name, FailureIsMergedFile);
+        return StatusPartMissing;
+    }
+    checks.identities.emplace_back(part.identity, partNumber);
+    tallyLayout(checks, partNumber, part.length, isLast);
     const auto partLength = static_cast<int32_t>(part.length > INT32_MAX ? INT32_MAX : part.length);
-    const CopyResult result = copyOpenRange(part, merged.file, partLength, &jobState.bytesMoved);
+    const CopyResult result = copyAndHash(part, &merged.file, partLength, pipeline, partNumber, &jobState.bytesMoved);
     closeFile(part);
     if (result.outcome == CopyWriteFailed) {
         noteFailedFile(merged.name, result.problem);
@@ -60,20 +107,62 @@ StatusCode appendPart(const std::string& name, MergedFile& merged)
 }
 
 // Appends parts 1 to partCount to the merged file, in order. StatusMergedNotWritten ends
-// at once; a part that cannot be opened or read in full gives StatusPartMissing.
-StatusCode appendParts(const std::string& baseName, MergedFile& merged, int32_t partCount)
+// at once; a part that cannot be opened or read in full gives StatusPartMissing. Every
+// digest has been judged when it returns.
+StatusCode appendParts(const std::string& baseName, MergedFile& merged, int32_t partCount, PartChecks& checks)
 {
+    HashPipeline* pipeline = startHashPipeline(copyChunkSize, [&checks](int32_t partNumber, const Sha256Digest& digest) {
+        receivePartDigest(checks, partNumber, digest);
+    });
     StatusCode code = StatusOk;
-    for (int32_t partNumber = 1; partNumber <= partCount; ++partNumber) {
-        const StatusCode partCode = appendPart(partName(baseName, partNumber), merged);
+    for (int32_t partNumber = 1; partNumber <= partCount && code != StatusMergedNotWritten; ++partNumber) {
+        const StatusCode partCode =
+            appendPart(partName(baseName, partNumber), partNumber, partNumber == partCount, merged, checks, *pipeline);
         if (partCode == StatusMergedNotWritten)
-            return partCode;
+            code = partCode;
         if (partCode == StatusPartMissing) {
             code = partCode;
             noteJobCode(code);
         }
     }
+    finishHashPipeline(pipeline);
     return code;
+}
+
+// Marks every part that is the same file as a part before it: its bytes are that part's.
+void markRepeatedParts(PartChecks& checks)
+{
+    std::sort(checks.identities.begin(), checks.identities.end(), [](const auto& a, const auto& b) {
+        return std::tie(a.first.device, a.first.index, a.second) < std::tie(b.first.device, b.first.index, b.second);
+    });
+    for (std::size_t i = 1; i < checks.identities.size(); ++i) {
+        if (checks.identities[i].first == checks.identities[i - 1].first)
+            checks.changedParts.add(checks.identities[i].second);
+    }
+    checks.identities.clear();
+    checks.identities.shrink_to_fit();
+}
+
+// StatusPartChanged when a part or the info file is not as it was split: the list does not
+// vouch for it, the lengths break the layout, or two parts are one file. The first such
+// file is noted.
+StatusCode judgeParts(const std::string& baseName, PartChecks& checks, const InfoRecord& record,
+                      bool infoVouchedFor)
+{
+    markRepeatedParts(checks);
+    if (!checks.changedParts.first.empty()) {
+        noteFailedFile(partName(baseName, checks.changedParts.first.front()), FailureNotAsSplit);
+        return StatusPartChanged;
+    }
+    if (!infoVouchedFor) {
+        noteFailedFile(infoName(baseName), FailureNotAsSplit);
+        return StatusPartChanged;
+    }
+    if (checks.firstOutOfLayout != 0) {
+        noteFailedFile(partName(baseName, checks.firstOutOfLayout), FailureNotAsSplit);
+        return StatusPartChanged;
+    }
+    return checks.totalLength == record.fileSize ? StatusOk : StatusPartChanged;
 }
 
 // Closes the merged file, if one was made, and judges its length against the record.
@@ -109,7 +198,8 @@ uint32_t mergeWorker(void* argument)
     }
     InfoRecord record;
     FileProblem infoProblem;
-    const StatusCode infoCode = readInfoFile(baseName, record, &infoProblem);
+    Sha256Digest infoDigest;
+    const StatusCode infoCode = readInfoFile(baseName, record, &infoProblem, &infoDigest);
     if (infoCode != StatusOk) {
         if (infoCode == StatusInfoMissing)
             noteFailedFile(infoName(baseName), infoProblem);
@@ -122,14 +212,24 @@ uint32_t mergeWorker(void* argument)
         return 0;
     }
 
+    PartChecks checks;
+    checks.list = readChecksumList(baseName, record.partCount);
+    checks.identities.reserve(static_cast<std::size_t>(record.partCount));
     MergedFile merged{mergedName(baseName, record.extension), {}};
     removeRegularFileOrLink(merged.name);
-    StatusCode code = appendParts(baseName, merged, record.partCount);
+    StatusCode code = appendParts(baseName, merged, record.partCount, checks);
+    const bool infoVouchedFor = !checks.list.found || listVouchesFor(checks.list, 0, infoDigest);
+    closeChecksumList(checks.list);
     if (code == StatusMergedNotWritten) {
         closeFile(merged.file);
         endJob(code);
         return 0;
     }
-    endJob(finishMergedFile(merged, code, record.fileSize));
+    if (code == StatusOk)
+        code = judgeParts(baseName, checks, record, infoVouchedFor);
+    code = finishMergedFile(merged, code, record.fileSize);
+    if (code == StatusOk && checks.list.found)
+        jobState.checksumsChecked.store(true, std::memory_order_relaxed);
+    endJob(code);
     return 0;
 }

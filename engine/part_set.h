@@ -1,5 +1,6 @@
 #pragma once
 #include "common/file_io.h"
+#include "common/sha256.h"
 #include "common/status_codes.h"
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 //
 //   part N     baseName + "_part" + N + ".qv"       bytes of the input, raw
 //   info file  baseName + "_part0.qvo"              the info record, flipHighBits applied
+//   list       baseName + "_parts.sha256"           the SHA-256 of each file, as sha256sum writes them
 //   merged     baseName + "_merged" + extension     written by a merge
 //
 // The plain info record is infoSignature "." partCount extension "." fileSize, with no
@@ -25,6 +27,7 @@ std::string flipHighBits(std::string bytes);
 
 std::string partName(const std::string& baseName, int32_t partNumber);
 std::string infoName(const std::string& baseName);
+std::string checksumListName(const std::string& baseName);
 // A recorded extension of "." alone stands for an input without extension.
 std::string mergedName(const std::string& baseName, const std::string& extension);
 
@@ -55,8 +58,15 @@ std::string plainInfoRecord(const InfoRecord& record);
 // turns into a line end.
 bool recordReadsBack(const InfoRecord& record);
 
-// True when every name of the set (its last part, its info file, its merged file) fits a
-// path of at most 259 characters, so that any of them can be chosen for a merge.
+// The last component of `path`: the file name alone.
+std::string fileNameOf(const std::string& path);
+
+// The longest file name (last component of a path) that file systems take.
+constexpr std::size_t longestFileName = 255;
+
+// True when every name of the set (its last part, its info file, its list, its merged
+// file) fits a path of at most 259 characters, so that any of them can be chosen for a
+// merge, and a file name of at most 255 characters.
 bool setNamesFit(const std::string& baseName, const InfoRecord& record);
 
 // Writes the info file of `baseName` under the writing rules of file_io.h, replacing an
@@ -81,5 +91,7 @@ constexpr int32_t infoReadLimit = 64 * 1024 + 1;
 
 // Reads and validates the info file of `baseName`: StatusInfoMissing when it cannot be
 // opened or read (with the reason in `problem` when one is given), StatusInfoInvalid when
-// its record is not valid, StatusOk with `record` filled.
-StatusCode readInfoFile(const std::string& baseName, InfoRecord& record, FileProblem* problem = nullptr);
+// its record is not valid, StatusOk with `record` filled. With `fileDigest`, the digest of
+// every byte of the file goes there as well, from the same reading.
+StatusCode readInfoFile(const std::string& baseName, InfoRecord& record, FileProblem* problem = nullptr,
+                        Sha256Digest* fileDigest = nullptr);

@@ -1,6 +1,12 @@
 #include "engine/set_check.h"
 
 #include "common/file_io.h"
+#include "engine/byte_copy.h"
+#include "engine/checksum_list.h"
+#include "engine/hash_pipeline.h"
+
+#include <climits>
+#include <mutex>
 
 namespace {
 
@@ -21,36 +27,57 @@ int64_t commonFullPartSize(const std::string& baseName, int32_t partCount)
     return candidate;
 }
 
-bool sizeFitsLayout(int64_t size, int64_t fullPartSize, bool isLast)
+}  // namespace
+
+bool partSizeFitsLayout(int64_t size, int64_t fullPartSize, bool isLast)
 {
     if (isLast)
         return size > 0 && (fullPartSize < 0 || size <= fullPartSize);
     return size == fullPartSize;
 }
 
-}  // namespace
-
 SetReport checkPartSet(const std::string& setFilePath)
 {
     SetReport report;
     std::string baseName;
+    Sha256Digest infoDigest;
     report.recordCode = baseNameOfSetFile(setFilePath, baseName);
     if (report.recordCode == StatusOk)
-        report.recordCode = readInfoFile(baseName, report.record);
+        report.recordCode = readInfoFile(baseName, report.record, nullptr, &infoDigest);
     if (report.recordCode != StatusOk)
         return report;
 
     const int32_t partCount = report.record.partCount;
     const int64_t fullPartSize = commonFullPartSize(baseName, partCount);
+    ChecksumList list = readChecksumList(baseName, partCount);
+    report.listFound = list.found;
+    std::mutex listLock;  // guards `list` and report.changedParts against the hashing threads
+    HashPipeline* pipeline =
+        list.found ? startHashPipeline(copyChunkSize,
+                                       [&](int32_t partNumber, const Sha256Digest& digest) {
+                                           const std::lock_guard<std::mutex> guard(listLock);
+                                           if (!listVouchesFor(list, partNumber, digest))
+                                               report.changedParts.add(partNumber);
+                                       })
+                   : nullptr;
     for (int32_t partNumber = 1; partNumber <= partCount; ++partNumber) {
-        const int64_t size = sizeOfFileAt(partName(baseName, partNumber));
-        if (size < 0) {
+        SystemFile part = openForReading(partName(baseName, partNumber));
+        if (!part.isOpen()) {
             report.missingParts.add(partNumber);
             continue;
         }
-        report.totalSize += size;
-        if (!sizeFitsLayout(size, fullPartSize, partNumber == partCount))
+        report.totalSize += part.length;
+        if (!partSizeFitsLayout(part.length, fullPartSize, partNumber == partCount))
             report.wrongSizeParts.add(partNumber);
+        if (pipeline != nullptr && part.length <= INT32_MAX &&
+            copyAndHash(part, nullptr, static_cast<int32_t>(part.length), *pipeline, partNumber).outcome !=
+                CopyComplete)
+            report.missingParts.add(partNumber);
+        closeFile(part);
     }
+    if (pipeline != nullptr)
+        finishHashPipeline(pipeline);
+    report.infoChanged = list.found && !listVouchesFor(list, 0, infoDigest);
+    closeChecksumList(list);
     return report;
 }

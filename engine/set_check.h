@@ -2,6 +2,8 @@
 #include "common/status_codes.h"
 #include "engine/part_set.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,18 +12,27 @@
 // same memory for a set of any size.
 constexpr std::size_t listedPartsLimit = 20;
 
-// Part numbers of one kind: the first listedPartsLimit of them, and how many there are.
+// Part numbers of one kind: the lowest listedPartsLimit of them, in ascending order
+// whatever the order they were added in, and how many there are.
 struct PartList {
     std::vector<int32_t> first;
     int32_t count = 0;
 
     void add(int32_t partNumber)
     {
-        if (first.size() < listedPartsLimit)
-            first.push_back(partNumber);
         ++count;
+        const auto place = std::lower_bound(first.begin(), first.end(), partNumber);
+        if (place - first.begin() < static_cast<std::ptrdiff_t>(listedPartsLimit))
+            first.insert(place, partNumber);
+        if (first.size() > listedPartsLimit)
+            first.pop_back();
     }
 };
+
+// The layout every part set keeps, one rule for merge and verify: every part but the last
+// has the same length (`fullPartSize`), and the last is not longer and not empty. Together
+// they must also hold the recorded size. A `fullPartSize` below 0 means not known.
+bool partSizeFitsLayout(int64_t size, int64_t fullPartSize, bool isLast);
 
 // What a check of a part set found, without writing anything.
 struct SetReport {
@@ -33,11 +44,16 @@ struct SetReport {
     PartList missingParts;    // parts that cannot be opened for reading
     PartList wrongSizeParts;  // parts whose size breaks the layout
     int64_t totalSize = 0;    // bytes of the parts that opened
+    // With a checksum list, every part's bytes were read and hashed: the parts the list does
+    // not vouch for, and whether it vouches for the info file. Without one, only sizes count.
+    bool listFound = false;
+    PartList changedParts;
+    bool infoChanged = false;
 
     bool whole() const
     {
         return recordCode == StatusOk && missingParts.count == 0 && wrongSizeParts.count == 0 &&
-               totalSize == record.fileSize;
+               totalSize == record.fileSize && changedParts.count == 0 && !infoChanged;
     }
 };
 

@@ -3,11 +3,15 @@
 #include "common/platform.h"
 #include "common/records.h"
 #include "engine/byte_copy.h"
+#include "engine/checksum_list.h"
 #include "engine/part_set.h"
 #include "engine/worker_steps.h"
 #include "engine/workers.h"
 
 #include <cmath>
+#include <map>
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -18,11 +22,50 @@ bool inputChangedSinceChecks(int64_t fileSize, uint32_t partSize)
     return fileSize > largestSplitFile || fileSize < 2 || fileSize < partSize;
 }
 
+// The checksum list while the parts are written. Digests arrive from the hashing threads in
+// any order; a part's line is written once every part before it has its line or has
+// failed, so the lines stand in part order and only the few parts in flight wait here.
+struct ListInProgress {
+    std::string baseName;
+    ChecksumListWriter writer;
+    std::vector<bool> failedParts;  // by part number; the worker's thread only
+    int32_t nextLine = 1;
+    std::mutex lock;                                // guards `arrived`
+    std::map<int32_t, Sha256Digest> arrived;        // digests not yet written
+};
+
+void receiveDigest(ListInProgress& list, int32_t partNumber, const Sha256Digest& digest)
+{
+    const std::lock_guard<std::mutex> guard(list.lock);
+    list.arrived[partNumber] = digest;
+}
+
+// Writes the lines of every part whose turn has come: parts written in full get a line,
+// failed ones none.
+void writeReadyLines(ListInProgress& list, int32_t partCount)
+{
+    const std::lock_guard<std::mutex> guard(list.lock);
+    while (list.nextLine <= partCount) {
+        const auto found = list.arrived.find(list.nextLine);
+        if (list.failedParts[static_cast<std::size_t>(list.nextLine)]) {
+            if (found != list.arrived.end())
+                list.arrived.erase(found);
+        } else if (found != list.arrived.end()) {
+            addChecksumLine(list.writer, found->second, fileNameOf(partName(list.baseName, list.nextLine)));
+            list.arrived.erase(found);
+        } else {
+            return;
+        }
+        ++list.nextLine;
+    }
+}
+
 // Writes one part of `length` bytes from the input's position `start`, through the one
-// handle that was checked when the part's name was opened. `inputPosition` is where the
-// input stands, -1 when that is not known; a copy in order needs no seek.
+// handle that was checked when the part's name was opened, and hashes it on the way.
+// `inputPosition` is where the input stands, -1 when that is not known; a copy in order
+// needs no seek.
 bool writePart(SystemFile input, int64_t& inputPosition, const std::string& inputPath, const std::string& name,
-               int64_t start, int32_t length)
+               int64_t start, int32_t length, HashPipeline& pipeline, int32_t partNumber)
 {
     SystemFile part = openForWriting(name, WriteMode::Replace, &input.identity);
     if (!part.isOpen()) {
@@ -33,7 +76,7 @@ bool writePart(SystemFile input, int64_t& inputPosition, const std::string& inpu
     if (inputPosition != start && !seekTo(input, start))
         result = {CopyReadFailed, {FailureSystem, lastSystemError()}};
     else
-        result = copyOpenRange(input, part, length, &jobState.bytesMoved);
+        result = copyAndHash(input, &part, length, pipeline, partNumber, &jobState.bytesMoved);
     inputPosition = result.outcome == CopyComplete ? start + length : -1;
 
     const bool closed = closeFile(part);
@@ -47,23 +90,46 @@ bool writePart(SystemFile input, int64_t& inputPosition, const std::string& inpu
     return result.outcome == CopyComplete && closed;
 }
 
-// Writes parts 1 to partCount; false when at least one could not be created in full. A
-// part that fails is left as far as it was written, and the split goes on with the next.
-bool writeParts(SystemFile input, const std::string& inputPath, const std::string& baseName, uint32_t partSize,
+// Writes parts 1 to partCount with their lines of the list; false when at least one could
+// not be created in full. A part that fails is left as far as it was written, has no
+// line, and the split goes on with the next.
+bool writeParts(SystemFile input, const std::string& inputPath, ListInProgress& list, uint32_t partSize,
                 int32_t fileSize, int32_t partCount)
 {
+    HashPipeline* pipeline = startHashPipeline(copyChunkSize, [&list](int32_t partNumber, const Sha256Digest& digest) {
+        receiveDigest(list, partNumber, digest);
+    });
     bool everyPartWritten = true;
     int64_t inputPosition = 0;
     for (int32_t partNumber = 1; partNumber <= partCount; ++partNumber) {
         const int64_t start = static_cast<int64_t>(partSize) * (partNumber - 1);
         const int64_t length = partNumber < partCount ? partSize : fileSize - start;
-        if (!writePart(input, inputPosition, inputPath, partName(baseName, partNumber), start,
-                       static_cast<int32_t>(length))) {
+        if (!writePart(input, inputPosition, inputPath, partName(list.baseName, partNumber), start,
+                       static_cast<int32_t>(length), *pipeline, partNumber)) {
             noteJobCode(StatusPartNotCreated);
+            list.failedParts[static_cast<std::size_t>(partNumber)] = true;
             everyPartWritten = false;
         }
+        writeReadyLines(list, partCount);
     }
+    finishHashPipeline(pipeline);
+    writeReadyLines(list, partCount);
     return everyPartWritten;
+}
+
+// Ends the list with the info file's line and closes it; false (with the failure noted)
+// when the list could not be written in full.
+bool finishList(ListInProgress& list, const InfoRecord& record)
+{
+    const std::string infoBytes = flipHighBits(plainInfoRecord(record));
+    Sha256Hash hash;
+    startSha256(hash);
+    addToSha256(hash, infoBytes.data(), infoBytes.size());
+    addChecksumLine(list.writer, finishSha256(hash), fileNameOf(infoName(list.baseName)));
+    if (closeChecksumListWriter(list.writer))
+        return true;
+    noteFailedFile(list.writer.name, list.writer.problem);
+    return false;
 }
 
 }  // namespace
@@ -112,10 +178,27 @@ uint32_t splitWorker(void* argument)
         return 0;
     }
 
-    const bool partsWritten = writeParts(input, inputPath, names.baseName, partSize, fileSize, partCount);
+    // Nothing of an earlier set of these names may outlive this split: without its info
+    // file, a set that this split leaves half written is never taken as whole.
+    removeRegularFileOrLink(infoName(names.baseName));
+    removeRegularFileOrLink(checksumListName(names.baseName));
+
+    ListInProgress list;
+    list.baseName = names.baseName;
+    list.failedParts.assign(static_cast<std::size_t>(partCount) + 1, false);
+    const bool listOpened = openChecksumListForWriting(list.writer, checksumListName(names.baseName), &input.identity);
+    if (!listOpened)
+        noteFailedFile(list.writer.name, list.writer.problem);
+
+    const bool partsWritten = writeParts(input, inputPath, list, partSize, fileSize, partCount);
     const FileIdentity inputIdentity = input.identity;
     closeFile(input);
 
+    // A set whose list is not whole gets no info file: it would merge without its proof.
+    if (!listOpened || !finishList(list, record)) {
+        endJob(StatusInfoNotCreated);
+        return 0;
+    }
     FileProblem infoProblem;
     if (writeInfoFile(names.baseName, record, &inputIdentity, &infoProblem) != StatusOk) {
         noteFailedFile(infoName(names.baseName), infoProblem);

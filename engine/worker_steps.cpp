@@ -15,6 +15,7 @@ void resetProgress()
     jobState.failedReason.store(FailureNone, std::memory_order_relaxed);
     jobState.failedError.store(0, std::memory_order_relaxed);
     jobState.failedFiles.store(0, std::memory_order_relaxed);
+    jobState.checksumsChecked.store(false, std::memory_order_relaxed);
 }
 }  // namespace
 

@@ -55,7 +55,8 @@ same "info record" docs/report_part0.qvo \
     '\xd1\xf5\xef\xf2\xf6\xe1\xee\xf4\xe5\xec\xe9\xee\xe5\xa0\xf6\xa0\xb1\xae\xb0\xae\xb3\xae\xf4\xf8\xf4\xae\xb1\xb0'
 [ "$(stat -c %s docs/report_part0.qvo)" -eq 28 ] && passed=$((passed + 1)) || fail "info file size"
 
-expect "verify a whole set" 0 "The part set is whole: 3 parts, 10 bytes." "" -- verify docs/report_part3.qv
+expect "verify a whole set" 0 "The part set is whole: 3 parts, 10 bytes; every file matches its checksum." "" \
+    -- verify docs/report_part3.qv
 expect "merge from a part" 0 "$ok" "" -- merge docs/report_part2.qv
 same "merged file" docs/report_merged.txt 0123456789
 expect "merge from the info file, absolute path" 0 "$ok" "" -- merge "$work/docs/report_part0.qvo"
@@ -133,7 +134,7 @@ printf garbage >docs/bad_part0.qvo
 expect "invalid info file" 8 "" "part0.qvo does not contain valid information; operation failed." -- merge docs/bad_part1.qv
 expect "no info file" 4 "" "could not be found. operation failed." -- merge docs/none_part1.qv
 printf 4567 >docs/report_part2.qv && printf 8 >docs/report_part3.qv
-expect "merged file too short" 11 "" "does not have the size of the original file" -- merge docs/report_part1.qv
+expect "parts that add up wrong" 13 "" "docs/report_part3.qv: is not as it was split" -- merge docs/report_part1.qv
 expect "verify parts that add up wrong" 20 "" "docs/report_part1.qv: the parts hold 9 bytes; the original file had 10" \
     -- verify docs/report_part1.qv
 

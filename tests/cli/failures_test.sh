@@ -48,7 +48,7 @@ run() {
 d="$work/d"
 
 fresh
-QV_FILE_FAULT=openToWrite:2:13 run "$faulty" split report.txt --parts 3
+QV_FILE_FAULT=openToWrite:3:13 run "$faulty" split report.txt --parts 3  # the list, part 1, part 2
 check "unwritable part" 2 "$p$d/report_part2.qv: Permission denied
 ${p}report.txt: $notCreated"
 
@@ -71,8 +71,15 @@ ${p}report.txt: $notCreated"
 fresh
 ln report.txt report_part0.qvo
 run "$cli" split report.txt --parts 3
-check "a hard link to the input at the info name" 3 "$p$d/report_part0.qvo: is the file being split; not written over
-${p}report.txt: Part0.qvo file, which contains the information, could not be created. Please Try again."
+# An earlier info file is removed before part 1, whatever other names it has: the input
+# keeps its own name and bytes.
+check "a hard link to the input at the info name" 0 ""
+if [ "$(cat report.txt)" = "$(head -c 6000 /dev/zero | tr '\0' 'x')" ]; then
+    passed=$((passed + 1))
+else
+    echo "FAIL: the input lost its bytes"
+    failed=$((failed + 1))
+fi
 
 fresh
 mkdir folder.txt

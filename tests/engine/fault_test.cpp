@@ -103,7 +103,7 @@ TEST_F(FaultTest, TheBufferMovesTwoAndAHalfChunksInThreePieces)
     ASSERT_EQ(split(input, static_cast<uint32_t>(content.size())), StatusOk);
     EXPECT_EQ(readFile(partName(base, 1)), content);
     EXPECT_EQ(callsMade(FileCall::Read), 3);
-    EXPECT_EQ(callsMade(FileCall::Write), 3 + 1);  // and the info file
+    EXPECT_EQ(callsMade(FileCall::Write), 3 + 2);  // and the checksum list and the info file
 }
 
 TEST_F(FaultTest, AReadThatFailsHalfWayLeavesThatPartShort)
@@ -151,8 +151,8 @@ TEST_F(FaultTest, ACloseOfTheMergedFileThatFailsEndsTheMergeWithMergedNotWritten
 {
     makeInput(10);
     makeSet(4);
-    // Closes in a merge: the info file, parts 1 to 3, then the merged file.
-    armFault(FileCall::Close, 5, EIO);
+    // Closes in a merge: the info file, parts 1 to 3, the checksum list, then the merged file.
+    armFault(FileCall::Close, 6, EIO);
     EXPECT_EQ(merge(partName(base, 1)), StatusMergedNotWritten);
     expectFailedFile(merged, FailureSystem, EIO);
 }
@@ -160,7 +160,7 @@ TEST_F(FaultTest, ACloseOfTheMergedFileThatFailsEndsTheMergeWithMergedNotWritten
 TEST_F(FaultTest, AnInfoFileThatCannotBeWrittenGivesInfoNotCreated)
 {
     makeInput(10);
-    armFault(FileCall::Write, 4, EFBIG);  // three parts, then the info file
+    armFault(FileCall::Write, 5, EFBIG);  // three parts, the checksum list, then the info file
     EXPECT_EQ(split(input, 4), StatusInfoNotCreated);
     expectFailedFile(infoName(base), FailureSystem, EFBIG);
 }
@@ -178,7 +178,7 @@ TEST_F(FaultTest, APartThatCannotBeOpenedIsCountedAndNamed)
 {
     makeInput(10);
     makeSet(4);
-    armFault(FileCall::OpenToRead, 3, EACCES, 2);  // the info file, part 1, then parts 2 and 3
+    armFault(FileCall::OpenToRead, 4, EACCES, 2);  // the info file, the list, part 1, then parts 2 and 3
     EXPECT_EQ(merge(partName(base, 1)), StatusPartMissing);
     expectFailedFile(partName(base, 2), FailureSystem, EACCES);
     EXPECT_EQ(jobState.failedFiles.load(), 2u);

@@ -74,10 +74,58 @@ INSTANTIATE_TEST_SUITE_P(
         TakenNameCase{"part: hard link to the input", false, TakenNameCase::HardLinkToInput, FailureIsInput},
         TakenNameCase{"part: link elsewhere", false, TakenNameCase::LinkElsewhere, FailureSymbolicLink},
         TakenNameCase{"part: dangling link", false, TakenNameCase::DanglingLink, FailureSymbolicLink},
-        TakenNameCase{"part: hard link elsewhere", false, TakenNameCase::HardLinkElsewhere, FailureOtherNames},
-        TakenNameCase{"info: link to the input", true, TakenNameCase::LinkToInput, FailureSymbolicLink},
-        TakenNameCase{"info: hard link to the input", true, TakenNameCase::HardLinkToInput, FailureIsInput},
-        TakenNameCase{"info: dangling link", true, TakenNameCase::DanglingLink, FailureSymbolicLink}));
+        TakenNameCase{"part: hard link elsewhere", false, TakenNameCase::HardLinkElsewhere, FailureOtherNames}));
+
+// An earlier info file or checksum list is removed before part 1, whatever it is: a link
+// goes, never its target, and a name with other names loses only this one. The new set is
+// then written whole.
+struct EarlierFileCase {
+    const char* why;
+    bool list;  // the list's name, else the info file's
+    enum { LinkToInput, HardLinkToInput, LinkElsewhere, DanglingLink, HardLinkElsewhere } kind;
+};
+
+class EarlierFileTest : public FileRulesTest, public ::testing::WithParamInterface<EarlierFileCase> {};
+
+TEST_P(EarlierFileTest, IsRemovedAndNeverWrittenThrough)
+{
+    const EarlierFileCase& earlier = GetParam();
+    const std::string name = earlier.list ? checksumListName(base) : infoName(base);
+    writeFile(elsewhere, "keep me");
+    switch (earlier.kind) {
+    case EarlierFileCase::LinkToInput: fs::create_symlink(input, name); break;
+    case EarlierFileCase::HardLinkToInput: fs::create_hard_link(input, name); break;
+    case EarlierFileCase::LinkElsewhere: fs::create_symlink(elsewhere, name); break;
+    case EarlierFileCase::DanglingLink: fs::create_symlink(dir.path("nowhere.bin"), name); break;
+    case EarlierFileCase::HardLinkElsewhere: fs::create_hard_link(elsewhere, name); break;
+    }
+
+    EXPECT_EQ(split(input, 4), StatusOk) << earlier.why;
+    EXPECT_EQ(readFile(input), "0123456789");
+    EXPECT_EQ(readFile(elsewhere), "keep me");
+    EXPECT_FALSE(fileExists(dir.path("nowhere.bin")));
+    EXPECT_FALSE(fs::is_symlink(name));
+    EXPECT_EQ(merge(partName(base, 1)), StatusOk);
+    EXPECT_TRUE(jobState.checksumsChecked.load());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, EarlierFileTest,
+    ::testing::Values(EarlierFileCase{"info: link to the input", false, EarlierFileCase::LinkToInput},
+                      EarlierFileCase{"info: hard link to the input", false, EarlierFileCase::HardLinkToInput},
+                      EarlierFileCase{"info: dangling link", false, EarlierFileCase::DanglingLink},
+                      EarlierFileCase{"list: link elsewhere", true, EarlierFileCase::LinkElsewhere},
+                      EarlierFileCase{"list: hard link to the input", true, EarlierFileCase::HardLinkToInput},
+                      EarlierFileCase{"list: hard link elsewhere", true, EarlierFileCase::HardLinkElsewhere}));
+
+TEST_F(FileRulesTest, ADirectoryAtTheListNameIsLeftAndTheSetGetsNoInfoFile)
+{
+    fs::create_directory(checksumListName(base));
+    EXPECT_EQ(split(input, 4), StatusInfoNotCreated);
+    EXPECT_TRUE(fs::is_directory(checksumListName(base)));
+    EXPECT_FALSE(fileExists(infoName(base)));
+    EXPECT_STREQ(jobState.failedPath, checksumListName(base).c_str());
+}
 
 TEST_F(FileRulesTest, APartLinkedToAnotherPartOfTheSetIsNotWrittenTwice)
 {
@@ -183,12 +231,12 @@ TEST_F(FileRulesTest, ASetThatCouldNotBeMergedIsNotWritten)
     EXPECT_EQ(split(longName, 4), StatusInfoNotCreated);
     EXPECT_TRUE(fs::is_empty(longDir) || fs::directory_iterator(longDir)->path() == longName);
 
-    // Six characters less, and the longest name of the set, the merged one, has 259.
-    const std::string shorter = longName.substr(0, longName.size() - 10) + ".txt";
+    // Eight characters less, and the longest name of the set, the checksum list, has 259.
+    const std::string shorter = longName.substr(0, longName.size() - 12) + ".txt";
     writeFile(shorter, "0123456789");
     const std::string shorterBase = shorter.substr(0, shorter.size() - 4);
     EXPECT_EQ(split(shorter, 4), StatusOk);
-    ASSERT_EQ(mergedName(shorterBase, ".txt").size(), 259u);
+    ASSERT_EQ(checksumListName(shorterBase).size(), 259u);
     EXPECT_EQ(merge(infoName(shorterBase)), StatusOk);
 }
 

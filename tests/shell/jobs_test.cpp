@@ -250,8 +250,8 @@ INSTANTIATE_TEST_SUITE_P(
         Outcome{209, noSpaceText},
         Outcome{210, mergedNotWrittenText},
         Outcome{211, sizeMismatchText},
-        Outcome{212, inputChangedText},
-        Outcome{0, nullptr}, Outcome{199, nullptr}, Outcome{213, nullptr}, Outcome{-1, nullptr}),
+        Outcome{212, inputChangedText}, Outcome{213, partChangedText},
+        Outcome{0, nullptr}, Outcome{199, nullptr}, Outcome{214, nullptr}, Outcome{-1, nullptr}),
     [](const ::testing::TestParamInfo<Outcome>& info) {
         return info.param.code < 0 ? std::string("Minus1") : std::to_string(info.param.code);
     });
