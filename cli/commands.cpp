@@ -1,15 +1,14 @@
 #include "cli/commands.h"
 
+#include "checks/split_checks.h"
+#include "checks/status_outcomes.h"
 #include "cli/messages.h"
 #include "cli/progress.h"
 #include "common/job_state.h"
 #include "common/platform.h"
 #include "common/records.h"
-#include "common/status_outcomes.h"
 #include "engine/set_check.h"
 #include "engine/workers.h"
-#include "shell/split_checks.h"
-#include "shell/status_messages.h"
 
 #include <cstdio>
 #include <thread>
@@ -39,9 +38,11 @@ bool usablePath(const std::string& file, std::string& absolute)
 }
 
 // Why a job could not use a file, in a few plain words.
-std::string failureText(int32_t reason, int32_t systemError)
+std::string failureText(FileFailureReason reason, int32_t systemError)
 {
     switch (reason) {
+    case FailureNone:
+        break;
     case FailureSystem:
         return systemErrorText(systemError);
     case FailureSymbolicLink:
@@ -58,9 +59,8 @@ std::string failureText(int32_t reason, int32_t systemError)
         return "is the merged file itself; not read as a part";
     case FailureNotAsSplit:
         return "is not as it was split";
-    default:
-        return "could not be used";
     }
+    return "could not be used";
 }
 
 // The part numbers of one list, at most listedPartsLimit of them, then how many more.
@@ -90,7 +90,7 @@ void printFailedFiles(const std::string& file, int32_t code)
     const uint32_t failedFiles = jobState.failedFiles.load(std::memory_order_relaxed);
     if (failedFiles > 0)
         printError(jobState.failedPath,
-                   failureText(jobState.failedReason.load(std::memory_order_relaxed),
+                   failureText(static_cast<FileFailureReason>(jobState.failedReason.load(std::memory_order_relaxed)),
                                jobState.failedError.load(std::memory_order_relaxed))
                        .c_str());
     if (failedFiles == 2)
@@ -152,7 +152,7 @@ int runVerify(const std::string& file)
         return exitRefused;
     const SetReport report = checkPartSet(path);
     if (report.recordCode != StatusOk) {
-        printError(file, statusMessage(report.recordCode));
+        printError(file, findStatusOutcome(report.recordCode)->message);
         printError(file, "the part set is broken");
         return exitRefused;
     }

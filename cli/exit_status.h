@@ -2,7 +2,7 @@
 #include <span>
 
 // The command line's own exit statuses. A job's outcome has its exit status in the
-// outcome table (common/status_outcomes.h); StatusOk's row is exitSuccess.
+// outcome table (checks/status_outcomes.h); StatusOk's row is exitSuccess.
 constexpr int exitSuccess = 0;
 constexpr int exitRefused = 20;
 constexpr int exitUsage = 64;

@@ -1,7 +1,7 @@
 #include "cli/help.h"
 
+#include "checks/status_outcomes.h"
 #include "cli/exit_status.h"
-#include "common/status_outcomes.h"
 
 #include <cstdio>
 

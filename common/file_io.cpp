@@ -142,6 +142,20 @@ bool writeFully(SystemFile file, const char* bytes, int64_t count)
     return true;
 }
 
+bool seekTo(SystemFile file, int64_t position)
+{
+    return seekOnce(file, position);
+}
+
+bool closeFile(SystemFile& file)
+{
+    if (!file.isOpen())
+        return false;
+    const bool closed = closeOnce(file);
+    file.descriptor = -1;
+    return closed;
+}
+
 int64_t currentLength(SystemFile file)
 {
     FileFacts facts;

@@ -1,14 +1,14 @@
 #pragma once
-#include "common/file_failure.h"
+#include "common/file_types.h"
 
 #include <cstdint>
 #include <string>
 
 // Thin wrappers over the system's own file calls, unbuffered and binary on every platform.
 // The engine moves all file content through them, so that a piece of a copy goes from its
-// one buffer straight to the system. The single system calls are in
-// common/system_file_calls.h, one implementation per platform; the rules built on them
-// (what may be read, what may be written) are in file_io.cpp, once.
+// one buffer straight to the system. Every single system call is declared in
+// common/system_file_calls.h, with one implementation per platform; the rules built on
+// them (what may be read, what may be written) are in file_io.cpp, once.
 //
 // Measured against unbuffered iostreams on the 2-core build machine, warm page cache:
 // merging 51,200 parts of 1 KiB took 0.87 s through these calls and 1.14 s through the
@@ -18,30 +18,6 @@
 // or device is never read or written). A name is written only when it is missing or a
 // regular file with no other name; a symbolic link there, dangling or not, is never
 // written through, and a file is checked before anything of it is cut.
-
-// Which file an open file is, for telling that two names lead to the same one.
-struct FileIdentity {
-    uint64_t device = 0;
-    uint64_t index = 0;
-    bool operator==(const FileIdentity&) const = default;
-};
-
-// Why a file could not be used: for FailureSystem, `error` is the system's error number,
-// taken right after the failing call.
-struct FileProblem {
-    FileFailureReason failure = FailureNone;
-    int32_t error = 0;
-};
-
-// An open file of the system; `descriptor` is negative when the open failed, and then
-// `problem` says why.
-struct SystemFile {
-    int descriptor = -1;
-    int64_t length = 0;  // the file's length when it was opened
-    FileIdentity identity;
-    FileProblem problem;
-    bool isOpen() const { return descriptor >= 0; }
-};
 
 enum class WriteMode {
     // Created if missing; emptied if it holds bytes. A file that is already empty is left

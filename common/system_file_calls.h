@@ -1,21 +1,14 @@
 #pragma once
-#include "common/file_io.h"
+#include "common/file_types.h"
 
-// The single system calls behind file_io.h, one implementation per platform
-// (unix/file_io.cpp, win/file_io.cpp). The portable file_io.cpp builds the rules on them.
-// These, with seekTo and closeFile of file_io.h, are every file call the program makes,
-// so a test can link its own versions ahead of them and make any of them fail
-// (tests/support/faulty_file_calls.cpp).
+#include <cstdint>
+#include <string>
 
-enum class FileKind { Missing, Regular, Directory, SymbolicLink, Other };
-
-// What the system says of a file.
-struct FileFacts {
-    FileKind kind = FileKind::Missing;
-    uint64_t links = 0;
-    int64_t length = 0;
-    FileIdentity identity;
-};
+// Every single file call the program makes, declared here once, with one implementation
+// per platform (unix/file_io.cpp, win/file_io.cpp). The portable file_io.cpp builds the
+// rules of file_io.h on them, and nothing else calls them, so a test that replaces them
+// (tests/support/faulty_file_calls.cpp) can make any file call fail. A new call is
+// declared here and nowhere else.
 
 // Opens for reading, following a symbolic link, in a way that never blocks (a FIFO
 // without a writer opens at once). Only the descriptor is filled.
@@ -48,6 +41,14 @@ int64_t copyRangeOnce(SystemFile source, SystemFile destination, int64_t count);
 
 // Cuts the file to length zero; false on failure.
 bool cutToZero(SystemFile file);
+
+// Moves to `position` bytes from the start; false on failure.
+bool seekOnce(SystemFile file, int64_t position);
+
+// Closes the descriptor; false on failure. The descriptor is released even then: POSIX
+// leaves it unspecified after EINTR and Linux always releases it, so a close is never
+// made again, which could close a descriptor another thread has just been given.
+bool closeOnce(SystemFile file);
 
 // Every call above that fails leaves its error number for lastSystemError()
 // (common/platform.h).

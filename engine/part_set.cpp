@@ -109,6 +109,10 @@ std::string plainInfoRecord(const InfoRecord& record)
            std::to_string(record.fileSize);
 }
 
+namespace {
+
+// True when the record, written as the info file, reads back as the same count, extension
+// and size.
 bool recordReadsBack(const InfoRecord& record)
 {
     InfoRecord again;
@@ -117,6 +121,7 @@ bool recordReadsBack(const InfoRecord& record)
            again.fileSize == record.fileSize;
 }
 
+// True when the longest name of the set fits the path buffer with its NUL.
 bool setNamesFit(const std::string& baseName, const InfoRecord& record)
 {
     const std::string names[] = {partName(baseName, record.partCount), infoName(baseName),
@@ -126,6 +131,24 @@ bool setNamesFit(const std::string& baseName, const InfoRecord& record)
             return false;
     }
     return true;
+}
+
+}  // namespace
+
+int32_t partCountFor(int64_t fileSize, uint32_t partSize)
+{
+    if (partSize == 0)
+        return 0;
+    return static_cast<int32_t>((fileSize + partSize - 1) / partSize);
+}
+
+Mergeability mergeabilityOf(const std::string& baseName, const InfoRecord& record)
+{
+    if (!recordReadsBack(record))
+        return Mergeability::ExtensionNotRecordable;
+    if (!setNamesFit(baseName, record))
+        return Mergeability::NamesTooLong;
+    return Mergeability::Mergeable;
 }
 
 StatusCode writeInfoFile(const std::string& baseName, const InfoRecord& record, const FileIdentity* notThis,

@@ -53,10 +53,9 @@ struct InfoRecord {
 // The plain (untransformed) record text.
 std::string plainInfoRecord(const InfoRecord& record);
 
-// True when the record, written as the info file, reads back as the same count, extension
-// and size: its extension holds no byte the reader refuses and none that the transform
-// turns into a line end.
-bool recordReadsBack(const InfoRecord& record);
+// The number of parts of `partSize` bytes that hold `fileSize` bytes, the last part taking
+// what remains: the quotient rounded up. 0 when `partSize` is 0, of which no part is made.
+int32_t partCountFor(int64_t fileSize, uint32_t partSize);
 
 // The last component of `path`: the file name alone.
 std::string fileNameOf(const std::string& path);
@@ -64,10 +63,16 @@ std::string fileNameOf(const std::string& path);
 // The longest file name (last component of a path) that file systems take.
 constexpr std::size_t longestFileName = 255;
 
-// True when every name of the set (its last part, its info file, its list, its merged
-// file) fits a path of at most 259 characters, so that any of them can be chosen for a
-// merge, and a file name of at most 255 characters.
-bool setNamesFit(const std::string& baseName, const InfoRecord& record);
+// Whether a set could be merged back, and if not, why.
+enum class Mergeability { Mergeable, ExtensionNotRecordable, NamesTooLong };
+
+// Whether the set of `record` under `baseName` could be merged back: its info file must
+// read back as the same count, extension and size (the extension holds no byte the reader
+// refuses and none that the transform turns into a line end), and every name of the set
+// (its last part, its info file, its checksum list, its merged file) must fit a path of at
+// most 259 characters, so that any of them can be chosen for a merge, and a file name of
+// at most 255 characters.
+Mergeability mergeabilityOf(const std::string& baseName, const InfoRecord& record);
 
 // Writes the info file of `baseName` under the writing rules of file_io.h, replacing an
 // earlier regular file; with `notThis`, that file (the split's input) is refused too.

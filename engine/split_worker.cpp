@@ -8,7 +8,6 @@
 #include "engine/worker_steps.h"
 #include "engine/workers.h"
 
-#include <cmath>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -94,8 +93,10 @@ bool writePart(SystemFile input, int64_t& inputPosition, const std::string& inpu
 // not be created in full. A part that fails is left as far as it was written, has no
 // line, and the split goes on with the next.
 bool writeParts(SystemFile input, const std::string& inputPath, ListInProgress& list, uint32_t partSize,
-                int32_t fileSize, int32_t partCount)
+                const InfoRecord& record)
 {
+    jobState.bytesTotal.store(static_cast<uint64_t>(record.fileSize), std::memory_order_relaxed);
+    const int32_t partCount = record.partCount;
     HashPipeline* pipeline = startHashPipeline(copyChunkSize, [&list](int32_t partNumber, const Sha256Digest& digest) {
         receiveDigest(list, partNumber, digest);
     });
@@ -103,7 +104,7 @@ bool writeParts(SystemFile input, const std::string& inputPath, ListInProgress& 
     int64_t inputPosition = 0;
     for (int32_t partNumber = 1; partNumber <= partCount; ++partNumber) {
         const int64_t start = static_cast<int64_t>(partSize) * (partNumber - 1);
-        const int64_t length = partNumber < partCount ? partSize : fileSize - start;
+        const int64_t length = partNumber < partCount ? partSize : record.fileSize - start;
         if (!writePart(input, inputPosition, inputPath, partName(list.baseName, partNumber), start,
                        static_cast<int32_t>(length), *pipeline, partNumber)) {
             noteJobCode(StatusPartNotCreated);
@@ -132,6 +133,62 @@ bool finishList(ListInProgress& list, const InfoRecord& record)
     return false;
 }
 
+// Whether the split of the opened input may write its set: StatusOk, or the code the job
+// ends with before any file is written.
+StatusCode checkOpenedInput(const SystemFile& input, const std::string& inputPath, uint32_t partSize,
+                            const std::string& baseName, const InfoRecord& record)
+{
+    if (!input.isOpen()) {
+        noteFailedFile(inputPath, input.problem);
+        return StatusInputMissing;
+    }
+    // No part can be made of zero bytes.
+    if (partSize == 0)
+        return StatusPartNotCreated;
+    if (inputChangedSinceChecks(input.length, partSize))
+        return StatusInputChanged;
+    if (volumeLacksRoomFor(inputPath, input.length))
+        return StatusNoSpace;
+    if (mergeabilityOf(baseName, record) != Mergeability::Mergeable)
+        return StatusInfoNotCreated;
+    return StatusOk;
+}
+
+// Writes the info file, the last file of the set, once the parts are written; the job's
+// final code.
+StatusCode writeInfoAfterParts(const std::string& baseName, const InfoRecord& record,
+                               const FileIdentity& inputIdentity, bool partsWritten)
+{
+    FileProblem infoProblem;
+    if (writeInfoFile(baseName, record, &inputIdentity, &infoProblem) != StatusOk) {
+        noteFailedFile(infoName(baseName), infoProblem);
+        return StatusInfoNotCreated;
+    }
+    return partsWritten ? StatusOk : StatusPartNotCreated;
+}
+
+// Writes the set of the checked input: removes an earlier info file and list of these
+// names, then writes the parts, the list and the info file, in this order, so that a split
+// that stops before its end leaves no info file. The job's final code.
+StatusCode writeSet(SystemFile input, const std::string& inputPath, const std::string& baseName, uint32_t partSize,
+                    const InfoRecord& record)
+{
+    removeRegularFileOrLink(infoName(baseName));
+    removeRegularFileOrLink(checksumListName(baseName));
+
+    ListInProgress list;
+    list.baseName = baseName;
+    list.failedParts.assign(static_cast<std::size_t>(record.partCount) + 1, false);
+    const bool listOpened = openChecksumListForWriting(list.writer, checksumListName(baseName), &input.identity);
+    if (!listOpened)
+        noteFailedFile(list.writer.name, list.writer.problem);
+    const bool partsWritten = writeParts(input, inputPath, list, partSize, record);
+    // A set whose list is not whole gets no info file: it would merge without its proof.
+    if (!listOpened || !finishList(list, record))
+        return StatusInfoNotCreated;
+    return writeInfoAfterParts(baseName, record, input.identity, partsWritten);
+}
+
 }  // namespace
 
 uint32_t splitWorker(void* argument)
@@ -144,67 +201,13 @@ uint32_t splitWorker(void* argument)
     releaseSplitRequest(request);
 
     SystemFile input = openForReading(inputPath);
-    if (!input.isOpen()) {
-        noteFailedFile(inputPath, input.problem);
-        endJob(StatusInputMissing);
-        return 0;
-    }
-    // No part can be made of zero bytes; nothing is written.
-    if (partSize == 0) {
-        closeFile(input);
-        endJob(StatusPartNotCreated);
-        return 0;
-    }
-    if (inputChangedSinceChecks(input.length, partSize)) {
-        closeFile(input);
-        endJob(StatusInputChanged);
-        return 0;
-    }
-    const auto fileSize = static_cast<int32_t>(input.length);
-    jobState.bytesTotal.store(static_cast<uint64_t>(fileSize), std::memory_order_relaxed);
-
-    if (volumeLacksRoomFor(inputPath, fileSize)) {
-        closeFile(input);
-        endJob(StatusNoSpace);
-        return 0;
-    }
-
     const SplitNames names = splitNamesOf(inputPath);
-    const auto partCount = static_cast<int32_t>(std::ceil(static_cast<double>(fileSize) / partSize));
-    const InfoRecord record{partCount, names.extension, fileSize};
-    if (!recordReadsBack(record) || !setNamesFit(names.baseName, record)) {
-        closeFile(input);
-        endJob(StatusInfoNotCreated);
-        return 0;
-    }
-
-    // Nothing of an earlier set of these names may outlive this split: without its info
-    // file, a set that this split leaves half written is never taken as whole.
-    removeRegularFileOrLink(infoName(names.baseName));
-    removeRegularFileOrLink(checksumListName(names.baseName));
-
-    ListInProgress list;
-    list.baseName = names.baseName;
-    list.failedParts.assign(static_cast<std::size_t>(partCount) + 1, false);
-    const bool listOpened = openChecksumListForWriting(list.writer, checksumListName(names.baseName), &input.identity);
-    if (!listOpened)
-        noteFailedFile(list.writer.name, list.writer.problem);
-
-    const bool partsWritten = writeParts(input, inputPath, list, partSize, fileSize, partCount);
-    const FileIdentity inputIdentity = input.identity;
+    const auto fileSize = static_cast<int32_t>(input.length);
+    const InfoRecord record{partCountFor(fileSize, partSize), names.extension, fileSize};
+    StatusCode code = checkOpenedInput(input, inputPath, partSize, names.baseName, record);
+    if (code == StatusOk)
+        code = writeSet(input, inputPath, names.baseName, partSize, record);
     closeFile(input);
-
-    // A set whose list is not whole gets no info file: it would merge without its proof.
-    if (!listOpened || !finishList(list, record)) {
-        endJob(StatusInfoNotCreated);
-        return 0;
-    }
-    FileProblem infoProblem;
-    if (writeInfoFile(names.baseName, record, &inputIdentity, &infoProblem) != StatusOk) {
-        noteFailedFile(infoName(names.baseName), infoProblem);
-        endJob(StatusInfoNotCreated);
-        return 0;
-    }
-    endJob(partsWritten ? StatusOk : StatusPartNotCreated);
+    endJob(code);
     return 0;
 }

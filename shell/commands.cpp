@@ -1,3 +1,4 @@
+#include "checks/split_checks.h"
 #include "common/job_state.h"
 #include "common/records.h"
 #include "engine/workers.h"
@@ -5,7 +6,6 @@
 #include "shell/help_text.h"
 #include "shell/panels.h"
 #include "shell/shell.h"
-#include "shell/split_checks.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
+#include "checks/status_outcomes.h"
 #include "common/job_state.h"
 #include "common/records.h"
 #include "shell/shell.h"
-#include "shell/status_messages.h"
 
 uint32_t statusReporter(void* argument)
 {
@@ -12,7 +12,7 @@ uint32_t statusReporter(void* argument)
     while (!jobState.idle.load(std::memory_order_acquire))
         sleepMilliseconds(100);
     const int32_t code = jobState.statusCode.load(std::memory_order_acquire);
-    if (const char* message = statusMessage(code))
-        setControlText(outcomeText, message);
+    if (const StatusOutcome* outcome = findStatusOutcome(code))
+        setControlText(outcomeText, outcome->message);
     return 0;
 }

@@ -1,11 +1,10 @@
-#include "common/file_io.h"
-
 #include "common/system_file_calls.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 
 namespace {
 
@@ -97,16 +96,12 @@ int64_t copyRangeOnce(SystemFile source, SystemFile destination, int64_t count)
     return copied < 0 ? -1 : static_cast<int64_t>(copied);
 }
 
-bool seekTo(SystemFile file, int64_t position)
+bool seekOnce(SystemFile file, int64_t position)
 {
     return ::lseek(file.descriptor, static_cast<off_t>(position), SEEK_SET) == static_cast<off_t>(position);
 }
 
-bool closeFile(SystemFile& file)
+bool closeOnce(SystemFile file)
 {
-    if (!file.isOpen())
-        return false;
-    const int result = ::close(file.descriptor);
-    file.descriptor = -1;
-    return result == 0;
+    return ::close(file.descriptor) == 0;
 }

@@ -1,5 +1,3 @@
-#include "common/file_io.h"
-
 #include "common/system_file_calls.h"
 
 #include <windows.h>
@@ -145,16 +143,12 @@ int64_t copyRangeOnce(SystemFile, SystemFile, int64_t)
     return -1;  // no such call for two open files: every copy goes through the buffer
 }
 
-bool seekTo(SystemFile file, int64_t position)
+bool seekOnce(SystemFile file, int64_t position)
 {
     return ::_lseeki64(file.descriptor, position, SEEK_SET) == position;
 }
 
-bool closeFile(SystemFile& file)
+bool closeOnce(SystemFile file)
 {
-    if (!file.isOpen())
-        return false;
-    const int result = ::_close(file.descriptor);
-    file.descriptor = -1;
-    return result == 0;
+    return ::_close(file.descriptor) == 0;
 }

@@ -1,11 +1,10 @@
 // The table of job outcomes against the status codes, the window's message lookup and the
 // command line's exit statuses and help.
 
+#include "checks/status_outcomes.h"
 #include "cli/exit_status.h"
 #include "cli/help.h"
 #include "common/status_codes.h"
-#include "common/status_outcomes.h"
-#include "shell/status_messages.h"
 
 #include <gtest/gtest.h>
 
@@ -38,18 +37,16 @@ TEST(OutcomeTable, HasOneRowForEveryStatusCodeInOrder)
         EXPECT_EQ(std::string(row.name).rfind("Status", 0), 0u) << row.name;
         ASSERT_NE(row.message, nullptr);
         EXPECT_GT(std::string(row.message).size(), 10u);
-        EXPECT_STREQ(statusMessage(code), row.message);
         ASSERT_NE(row.meaning, nullptr);
         EXPECT_FALSE(std::string(row.meaning).empty());
     }
 }
 
-TEST(OutcomeTable, ValuesThatAreNoStatusCodeHaveNoRowAndNoMessage)
+TEST(OutcomeTable, ValuesThatAreNoStatusCodeHaveNoRow)
 {
     for (const int32_t value : {0, -1, static_cast<int32_t>(StatusOk - 1), lastStatusCode + 1}) {
         SCOPED_TRACE(value);
         EXPECT_EQ(findStatusOutcome(value), nullptr);
-        EXPECT_EQ(statusMessage(value), nullptr);
     }
 }
 

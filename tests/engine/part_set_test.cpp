@@ -66,7 +66,7 @@ TEST_P(SetNamesFitTest, KeepsEveryNameWithinTheLimits)
     const NamesFitCase& names = GetParam();
     std::string base(1, pathSeparator);
     base.append(names.stemLength, 'n');
-    EXPECT_EQ(setNamesFit(base, {3, names.extension, 10}), names.fits) << names.why;
+    EXPECT_EQ(mergeabilityOf(base, {3, names.extension, 10}) == Mergeability::Mergeable, names.fits) << names.why;
 }
 
 INSTANTIATE_TEST_SUITE_P(

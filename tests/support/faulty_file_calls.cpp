@@ -20,8 +20,8 @@ int64_t realReadOnce(SystemFile file, char* buffer, int64_t count);
 int64_t realWriteOnce(SystemFile file, const char* bytes, int64_t count);
 int64_t realCopyRangeOnce(SystemFile source, SystemFile destination, int64_t count);
 bool realCutToZero(SystemFile file);
-bool realSeekTo(SystemFile file, int64_t position);
-bool realCloseFile(SystemFile& file);
+bool realSeekOnce(SystemFile file, int64_t position);
+bool realCloseOnce(SystemFile file);
 
 namespace {
 
@@ -200,16 +200,16 @@ bool cutToZero(SystemFile file)
     return !failsNow(FileCall::CutToZero) && realCutToZero(file);
 }
 
-bool seekTo(SystemFile file, int64_t position)
+bool seekOnce(SystemFile file, int64_t position)
 {
-    return !failsNow(FileCall::SeekTo) && realSeekTo(file, position);
+    return !failsNow(FileCall::SeekTo) && realSeekOnce(file, position);
 }
 
 // A failed close still releases the descriptor, as the system's close does.
-bool closeFile(SystemFile& file)
+bool closeOnce(SystemFile file)
 {
     const bool fails = failsNow(FileCall::Close);
-    const bool closed = realCloseFile(file);
+    const bool closed = realCloseOnce(file);
     if (fails)
         errno = faults[static_cast<std::size_t>(FileCall::Close)].error;
     return closed && !fails;

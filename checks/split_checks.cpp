@@ -1,4 +1,4 @@
-#include "shell/split_checks.h"
+#include "checks/split_checks.h"
 
 #include "common/file_io.h"
 #include "common/text.h"
@@ -75,12 +75,16 @@ bool measureInput(const char* inputPath, uint64_t& inputSize, FileProblem& probl
 const char* unmergeableSetRefusal(const char* inputPath, uint32_t partSize, uint64_t inputSize)
 {
     const SplitNames names = splitNamesOf(inputPath);
-    const auto partCount = static_cast<int32_t>((inputSize + partSize - 1) / partSize);
-    const InfoRecord record{partCount, names.extension, static_cast<int32_t>(inputSize)};
-    if (!recordReadsBack(record))
+    const auto fileSize = static_cast<int32_t>(inputSize);
+    const InfoRecord record{partCountFor(fileSize, partSize), names.extension, fileSize};
+    switch (mergeabilityOf(names.baseName, record)) {
+    case Mergeability::Mergeable:
+        return nullptr;
+    case Mergeability::ExtensionNotRecordable:
         return "The extension of the selected file cannot be recorded; rename the file and try again.";
-    if (!setNamesFit(names.baseName, record))
+    case Mergeability::NamesTooLong:
         return "The names of the parts would be too long; move or rename the file and try again.";
+    }
     return nullptr;
 }
 }  // namespace
