@@ -79,6 +79,7 @@ void printPartLists(const std::string& file, const SetReport& report)
     printPartList(file, report.missingParts, "is missing", "are missing");
     printPartList(file, report.wrongSizeParts, "has the wrong size", "have the wrong size");
     printPartList(file, report.changedParts, "differs from its checksum", "differ from their checksums");
+    printPartList(file, report.repeatedParts, "is the same file as another part", "are the same file as other parts");
     if (report.infoChanged)
         printError(file, "the info file differs from its checksum");
 }

@@ -10,12 +10,8 @@
 #include "engine/worker_steps.h"
 #include "engine/workers.h"
 
-#include <algorithm>
 #include <climits>
 #include <mutex>
-#include <tuple>
-#include <utility>
-#include <vector>
 
 namespace {
 
@@ -49,7 +45,7 @@ struct PartChecks {
     int64_t fullPartSize = -1;
     int64_t totalLength = 0;
     int32_t firstOutOfLayout = 0;  // the first part whose length breaks the layout, or 0
-    std::vector<std::pair<FileIdentity, int32_t>> identities;  // of the parts that opened
+    PartIdentities identities;  // of the parts that opened
 };
 
 // Judges a part's digest against its line of the list, on whichever thread hashed it.
@@ -129,27 +125,13 @@ StatusCode appendParts(const std::string& baseName, MergedFile& merged, int32_t 
     return code;
 }
 
-// Marks every part that is the same file as a part before it: its bytes are that part's.
-void markRepeatedParts(PartChecks& checks)
-{
-    std::sort(checks.identities.begin(), checks.identities.end(), [](const auto& a, const auto& b) {
-        return std::tie(a.first.device, a.first.index, a.second) < std::tie(b.first.device, b.first.index, b.second);
-    });
-    for (std::size_t i = 1; i < checks.identities.size(); ++i) {
-        if (checks.identities[i].first == checks.identities[i - 1].first)
-            checks.changedParts.add(checks.identities[i].second);
-    }
-    checks.identities.clear();
-    checks.identities.shrink_to_fit();
-}
-
 // StatusPartChanged when a part or the info file is not as it was split: the list does not
 // vouch for it, the lengths break the layout, or two parts are one file. The first such
 // file is noted.
 StatusCode judgeParts(const std::string& baseName, PartChecks& checks, const InfoRecord& record,
                       bool infoVouchedFor)
 {
-    markRepeatedParts(checks);
+    findRepeatedParts(checks.identities, checks.changedParts);
     if (!checks.changedParts.first.empty()) {
         noteFailedFile(partName(baseName, checks.changedParts.first.front()), FailureNotAsSplit);
         return StatusPartChanged;

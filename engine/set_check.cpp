@@ -5,8 +5,10 @@
 #include "engine/checksum_list.h"
 #include "engine/hash_pipeline.h"
 
+#include <algorithm>
 #include <climits>
 #include <mutex>
+#include <tuple>
 
 namespace {
 
@@ -36,6 +38,19 @@ bool partSizeFitsLayout(int64_t size, int64_t fullPartSize, bool isLast)
     return size == fullPartSize;
 }
 
+void findRepeatedParts(PartIdentities& identities, PartList& repeated)
+{
+    std::sort(identities.begin(), identities.end(), [](const auto& a, const auto& b) {
+        return std::tie(a.first.device, a.first.index, a.second) < std::tie(b.first.device, b.first.index, b.second);
+    });
+    for (std::size_t i = 1; i < identities.size(); ++i) {
+        if (identities[i].first == identities[i - 1].first)
+            repeated.add(identities[i].second);
+    }
+    identities.clear();
+    identities.shrink_to_fit();
+}
+
 SetReport checkPartSet(const std::string& setFilePath)
 {
     SetReport report;
@@ -60,12 +75,14 @@ SetReport checkPartSet(const std::string& setFilePath)
                                                report.changedParts.add(partNumber);
                                        })
                    : nullptr;
+    PartIdentities identities;
     for (int32_t partNumber = 1; partNumber <= partCount; ++partNumber) {
         SystemFile part = openForReading(partName(baseName, partNumber));
         if (!part.isOpen()) {
             report.missingParts.add(partNumber);
             continue;
         }
+        identities.emplace_back(part.identity, partNumber);
         report.totalSize += part.length;
         if (!partSizeFitsLayout(part.length, fullPartSize, partNumber == partCount))
             report.wrongSizeParts.add(partNumber);
@@ -77,6 +94,7 @@ SetReport checkPartSet(const std::string& setFilePath)
     }
     if (pipeline != nullptr)
         finishHashPipeline(pipeline);
+    findRepeatedParts(identities, report.repeatedParts);
     report.infoChanged = list.found && !listVouchesFor(list, 0, infoDigest);
     closeChecksumList(list);
     return report;

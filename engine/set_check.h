@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // How many part numbers a report lists; the rest are only counted, so a report takes the
@@ -34,6 +35,13 @@ struct PartList {
 // they must also hold the recorded size. A `fullPartSize` below 0 means not known.
 bool partSizeFitsLayout(int64_t size, int64_t fullPartSize, bool isLast);
 
+// Which file each part that opened is, by part number, to find parts that are one file.
+using PartIdentities = std::vector<std::pair<FileIdentity, int32_t>>;
+
+// Adds to `repeated` every part that is the same file as a part of a lower number (its
+// bytes are that part's, not its own), and empties `identities`.
+void findRepeatedParts(PartIdentities& identities, PartList& repeated);
+
 // What a check of a part set found, without writing anything.
 struct SetReport {
     // StatusOk when the set's name and info record are sound; otherwise the code a merge
@@ -49,11 +57,13 @@ struct SetReport {
     bool listFound = false;
     PartList changedParts;
     bool infoChanged = false;
+    PartList repeatedParts;  // parts that are the same file as a part before them
 
     bool whole() const
     {
         return recordCode == StatusOk && missingParts.count == 0 && wrongSizeParts.count == 0 &&
-               totalSize == record.fileSize && changedParts.count == 0 && !infoChanged;
+               totalSize == record.fileSize && changedParts.count == 0 && !infoChanged &&
+               repeatedParts.count == 0;
     }
 };
 

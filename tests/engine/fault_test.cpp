@@ -4,11 +4,15 @@
 #include "common/job_state.h"
 #include "engine/byte_copy.h"
 #include "engine/part_set.h"
+#include "engine/set_check.h"
 #include "faulty_file_calls.h"
 #include "worker_fixture.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -182,6 +186,37 @@ TEST_F(FaultTest, APartThatCannotBeOpenedIsCountedAndNamed)
     EXPECT_EQ(merge(partName(base, 1)), StatusPartMissing);
     expectFailedFile(partName(base, 2), FailureSystem, EACCES);
     EXPECT_EQ(jobState.failedFiles.load(), 2u);
+}
+
+// A re-split that stops after its first part, held in the open of part 2 and copied as it
+// stands then: the earlier info file and list are gone, so neither verify nor merge takes
+// the new part 1 and the old parts 2 to 5 for a whole set.
+TEST_F(FaultTest, AReSplitStoppedAfterItsFirstPartLeavesNoSetThatLooksWhole)
+{
+    makeInput(5000);
+    makeSet(1000);
+    const std::string earlier = content;
+    content = patternBytes(5000, 11);
+    writeFile(input, content);
+    ASSERT_TRUE(content.substr(1000, 1000) != earlier.substr(1000, 1000));
+
+    holdOpensOf(partName(base, 2));
+    int32_t code = 0;
+    std::thread job([&] { code = split(input, 1000); });
+    while (readFile(partName(base, 1)) != content.substr(0, 1000))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const TempDir stopped;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.root()))
+        std::filesystem::copy_file(entry.path(), stopped.root() / entry.path().filename());
+    releaseHeldOpens();
+    job.join();
+    EXPECT_EQ(code, StatusOk);
+
+    const std::string stoppedBase = stopped.path("data");
+    EXPECT_FALSE(fileExists(infoName(stoppedBase)));
+    EXPECT_TRUE(readFile(partName(stoppedBase, 2)) == earlier.substr(1000, 1000));
+    EXPECT_EQ(checkPartSet(partName(stoppedBase, 1)).recordCode, StatusInfoMissing);
+    EXPECT_EQ(merge(partName(stoppedBase, 1)), StatusInfoMissing);
 }
 
 }  // namespace
