@@ -89,7 +89,10 @@ StatusCode appendPart(const std::string& name, int32_t partNumber, bool isLast, 
     checks.identities.emplace_back(part.identity, partNumber);
     tallyLayout(checks, partNumber, part.length, isLast);
     const auto partLength = static_cast<int32_t>(part.length > INT32_MAX ? INT32_MAX : part.length);
-    const CopyResult result = copyAndHash(part, &merged.file, partLength, pipeline, partNumber, &jobState.bytesMoved);
+    // Without a list there is nothing to compare a digest with: the system copies alone.
+    const CopyResult result = checks.list.found ? copyAndHash(part, &merged.file, partLength, pipeline, partNumber,
+                                                              &jobState.bytesMoved)
+                                                : copyOpenRange(part, merged.file, partLength, &jobState.bytesMoved);
     closeFile(part);
     if (result.outcome == CopyWriteFailed) {
         noteFailedFile(merged.name, result.problem);

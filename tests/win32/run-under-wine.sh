@@ -7,6 +7,8 @@
 #   4. runs the cross-built unit tests (ctest), then makes the Windows zip and uses the
 #      command line from it (tests/package/zip_test.sh), then the end-to-end driver against
 #      the real Quorvanteline.exe;
+#      With QV_LINUX_CLI set to a Linux build's quorvanteline-cli, it also checks that both
+#      builds write the same checksum list for the same file (tests/win32/same_list_test.sh);
 #   5. takes screenshots of the main window at start and with the Split panel shown:
 #      BUILD_DIR/artifacts/win32-main-window-start.png and win32-main-window-split.png.
 # Exits non-zero when anything fails. Needs (Debian): g++-mingw-w64-x86-64, wine, xvfb,
@@ -100,6 +102,11 @@ ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout 600 || failed=1
 
 step "the Windows download: the zip, unpacked and used"
 bash "$SOURCE_DIR/tests/package/zip_test.sh" "$BUILD_DIR" || failed=1
+
+if [ -n "${QV_LINUX_CLI:-}" ]; then
+    step "the same checksum list from the Windows and the Linux build"
+    bash "$SOURCE_DIR/tests/win32/same_list_test.sh" "$QV_LINUX_CLI" "$BUILD_DIR/cli/quorvanteline-cli.exe" || failed=1
+fi
 
 step "end-to-end tests of Quorvanteline.exe"
 rm -rf "$WORK"

@@ -114,6 +114,20 @@ void mergeFromPartAndInfoFile(const Workspace& workspace, RunningApp& app)
         postCommand(app, IDC_START_MERGE);
         expectOutcome(app, notMergeableText, "a merge of a file that belongs to no part set");
     }
+
+    // One byte of part 2 changed after the split: the checksum list gives it away.
+    Bytes part;
+    const std::string partTwo = directory + "\\song_part2.qv";
+    if (expect(readFile(partTwo, part) && part.size() > 100, "part 2 can be read back")) {
+        part[100] ^= 0x01;
+        writeFile(partTwo, part);
+    }
+    if (openFile(app, directory + "\\song_part1.qv")) {
+        postCommand(app, IDM_MERGE);
+        waitUntil([&] { return panelControlsAre(app, false, true); });
+        postCommand(app, IDC_START_MERGE);
+        expectOutcome(app, partChangedText, "a merge of a set with a changed part");
+    }
 }
 
 void splitRefusals(const Workspace& workspace, RunningApp& app)
