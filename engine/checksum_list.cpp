@@ -4,6 +4,7 @@
 #include "engine/part_set.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -92,11 +93,11 @@ bool unescapeName(std::string_view escaped, std::string& fileName)
     return true;
 }
 
-// The entry that `fileName` stands for in the set whose names start with `stem` (the last
-// component of its baseName): 0 for the info file, N for part N of 1 to partCount, or -1.
-int32_t entryOfName(const std::string& fileName, const std::string& stem, int32_t partCount)
+// The entry that `fileName` stands for in the set whose names start with `prefix` (the last
+// component of its baseName, then "_part"): 0 for the info file, N for part N of 1 to
+// partCount, or -1.
+int32_t entryOfName(const std::string& fileName, const std::string& prefix, int32_t partCount)
 {
-    const std::string prefix = stem + "_part";
     if (fileName.compare(0, prefix.size(), prefix) != 0 || fileName.size() == prefix.size())
         return -1;
     const std::string_view rest = std::string_view(fileName).substr(prefix.size());
@@ -163,14 +164,14 @@ void indexLine(ChecksumList& list, int32_t entry, uint64_t digestOffset, const S
     seekTo(list.file, static_cast<int64_t>(resumeAt));
 }
 
-void indexListLine(ChecksumList& list, std::string_view line, uint64_t lineStart, const std::string& stem,
+void indexListLine(ChecksumList& list, std::string_view line, uint64_t lineStart, const std::string& prefix,
                    uint64_t resumeAt)
 {
     Sha256Digest digest;
     std::string fileName;
     if (!parseChecksumLine(line, digest, fileName))
         return;
-    const int32_t entry = entryOfName(fileName, stem, static_cast<int32_t>(list.lineOffsets.size()) - 1);
+    const int32_t entry = entryOfName(fileName, prefix, static_cast<int32_t>(list.lineOffsets.size()) - 1);
     if (entry < 0)
         return;
     const uint64_t digestOffset = lineStart + (line[0] == '\\' ? 1 : 0);
@@ -180,34 +181,36 @@ void indexListLine(ChecksumList& list, std::string_view line, uint64_t lineStart
 // Reads the whole list once, piece by piece, and indexes every line of the set.
 void indexList(ChecksumList& list, const std::string& stem)
 {
+    const std::string prefix = stem + "_part";
     std::string piece(listPieceSize, '\0');
-    std::string line;        // the line being gathered, while it is no longer than a line of ours
+    std::string line;  // a line that runs over the end of a piece, while it is no longer than a line of ours
     bool lineTooLong = false;
     uint64_t lineStart = 0;
-    uint64_t position = 0;
-    for (;;) {
-        const int64_t got = readFully(list.file, piece.data(), static_cast<int64_t>(piece.size()));
-        if (got <= 0)
-            break;
-        const uint64_t pieceEnd = position + static_cast<uint64_t>(got);
-        for (int64_t i = 0; i < got; ++i, ++position) {
-            const char c = piece[static_cast<std::size_t>(i)];
-            if (c != '\n') {
-                lineTooLong = lineTooLong || line.size() == longestListLine;
-                if (!lineTooLong)
-                    line += c;
-                continue;
-            }
+    uint64_t pieceStart = 0;
+    for (int64_t got; (got = readFully(list.file, piece.data(), static_cast<int64_t>(piece.size()))) > 0;) {
+        const uint64_t pieceEnd = pieceStart + static_cast<uint64_t>(got);
+        const char* const begin = piece.data();
+        const char* const end = begin + got;
+        for (const char* from = begin; from < end;) {
+            const auto* lineEnd = static_cast<const char*>(std::memchr(from, '\n', static_cast<std::size_t>(end - from)));
+            const char* const stop = lineEnd == nullptr ? end : lineEnd;
+            lineTooLong = lineTooLong || line.size() + static_cast<std::size_t>(stop - from) > longestListLine;
             if (!lineTooLong)
-                indexListLine(list, line, lineStart, stem, pieceEnd);
+                line.append(from, stop);
+            if (lineEnd == nullptr)
+                break;
+            if (!lineTooLong)
+                indexListLine(list, line, lineStart, prefix, pieceEnd);
             line.clear();
             lineTooLong = false;
-            lineStart = position + 1;
+            lineStart = pieceStart + static_cast<uint64_t>(lineEnd + 1 - begin);
+            from = lineEnd + 1;
         }
+        pieceStart = pieceEnd;
     }
     // A last line without LF counts as well.
     if (!lineTooLong && !line.empty())
-        indexListLine(list, line, lineStart, stem, position);
+        indexListLine(list, line, lineStart, prefix, pieceStart);
 }
 
 }  // namespace

@@ -86,7 +86,7 @@ StatusCode appendPart(const std::string& name, int32_t partNumber, bool isLast, 
         noteFailedFile(name, FailureIsMergedFile);
         return StatusPartMissing;
     }
-    checks.identities.emplace_back(part.identity, partNumber);
+    notePartIdentity(checks.identities, part.identity, partNumber);
     tallyLayout(checks, partNumber, part.length, isLast);
     const auto partLength = static_cast<int32_t>(part.length > INT32_MAX ? INT32_MAX : part.length);
     // Without a list there is nothing to compare a digest with: the system copies alone.
@@ -199,7 +199,7 @@ uint32_t mergeWorker(void* argument)
 
     PartChecks checks;
     checks.list = readChecksumList(baseName, record.partCount);
-    checks.identities.reserve(static_cast<std::size_t>(record.partCount));
+    reserveIdentities(checks.identities, record.partCount);
     MergedFile merged{mergedName(baseName, record.extension), {}};
     removeRegularFileOrLink(merged.name);
     StatusCode code = appendParts(baseName, merged, record.partCount, checks);

@@ -38,17 +38,57 @@ bool partSizeFitsLayout(int64_t size, int64_t fullPartSize, bool isLast)
     return size == fullPartSize;
 }
 
+void reserveIdentities(PartIdentities& identities, int32_t partCount)
+{
+    identities.onDevice.reserve(static_cast<std::size_t>(partCount));
+}
+
+void notePartIdentity(PartIdentities& identities, const FileIdentity& identity, int32_t partNumber)
+{
+    if (!identities.deviceKnown) {
+        identities.deviceKnown = true;
+        identities.device = identity.device;
+    }
+    if (identity.device == identities.device)
+        identities.onDevice.emplace_back(identity.index, partNumber);
+    else
+        identities.elsewhere.emplace_back(identity, partNumber);
+}
+
+namespace {
+
+// Sorts `parts` by file, and within one file by part number, and adds every part after the
+// first of its file to `repeated`.
+template <typename File>
+void addRepeated(std::vector<std::pair<File, int32_t>>& parts, PartList& repeated, bool (*before)(const File&, const File&))
+{
+    std::sort(parts.begin(), parts.end(), [before](const auto& a, const auto& b) {
+        return before(a.first, b.first) || (!before(b.first, a.first) && a.second < b.second);
+    });
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+        if (!before(parts[i - 1].first, parts[i].first))
+            repeated.add(parts[i].second);
+    }
+    parts.clear();
+    parts.shrink_to_fit();
+}
+
+bool indexBefore(const uint64_t& a, const uint64_t& b)
+{
+    return a < b;
+}
+
+bool identityBefore(const FileIdentity& a, const FileIdentity& b)
+{
+    return std::tie(a.device, a.index) < std::tie(b.device, b.index);
+}
+
+}  // namespace
+
 void findRepeatedParts(PartIdentities& identities, PartList& repeated)
 {
-    std::sort(identities.begin(), identities.end(), [](const auto& a, const auto& b) {
-        return std::tie(a.first.device, a.first.index, a.second) < std::tie(b.first.device, b.first.index, b.second);
-    });
-    for (std::size_t i = 1; i < identities.size(); ++i) {
-        if (identities[i].first == identities[i - 1].first)
-            repeated.add(identities[i].second);
-    }
-    identities.clear();
-    identities.shrink_to_fit();
+    addRepeated(identities.onDevice, repeated, indexBefore);
+    addRepeated(identities.elsewhere, repeated, identityBefore);
 }
 
 SetReport checkPartSet(const std::string& setFilePath)
@@ -76,13 +116,14 @@ SetReport checkPartSet(const std::string& setFilePath)
                                        })
                    : nullptr;
     PartIdentities identities;
+    reserveIdentities(identities, partCount);
     for (int32_t partNumber = 1; partNumber <= partCount; ++partNumber) {
         SystemFile part = openForReading(partName(baseName, partNumber));
         if (!part.isOpen()) {
             report.missingParts.add(partNumber);
             continue;
         }
-        identities.emplace_back(part.identity, partNumber);
+        notePartIdentity(identities, part.identity, partNumber);
         report.totalSize += part.length;
         if (!partSizeFitsLayout(part.length, fullPartSize, partNumber == partCount))
             report.wrongSizeParts.add(partNumber);

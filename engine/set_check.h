@@ -35,8 +35,18 @@ struct PartList {
 // they must also hold the recorded size. A `fullPartSize` below 0 means not known.
 bool partSizeFitsLayout(int64_t size, int64_t fullPartSize, bool isLast);
 
-// Which file each part that opened is, by part number, to find parts that are one file.
-using PartIdentities = std::vector<std::pair<FileIdentity, int32_t>>;
+// Which file each part that opened is, to find parts that are one file. Parts on the device
+// of the first one are kept by their index alone: 16 bytes a part, 4.9 MB for 307,200.
+struct PartIdentities {
+    bool deviceKnown = false;
+    uint64_t device = 0;
+    std::vector<std::pair<uint64_t, int32_t>> onDevice;         // index, part number
+    std::vector<std::pair<FileIdentity, int32_t>> elsewhere;  // parts on other devices
+};
+
+// Makes room for `partCount` parts at once, so that the list never grows by copying.
+void reserveIdentities(PartIdentities& identities, int32_t partCount);
+void notePartIdentity(PartIdentities& identities, const FileIdentity& identity, int32_t partNumber);
 
 // Adds to `repeated` every part that is the same file as a part of a lower number (its
 // bytes are that part's, not its own), and empties `identities`.
