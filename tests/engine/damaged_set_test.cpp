@@ -6,6 +6,7 @@
 #include "engine/checksum_list.h"
 #include "engine/part_set.h"
 #include "engine/set_check.h"
+#include "fake_free_space.h"
 #include "worker_fixture.h"
 
 #include <filesystem>
@@ -195,6 +196,27 @@ INSTANTIATE_TEST_SUITE_P(
                 c = '_';
         return name + (std::get<1>(info.param) == smallPart ? "_small" : "_large");
     });
+
+// A split that ends before its set is written (no space, a vanished input) removes nothing
+// of an earlier set of the same names.
+TEST_F(WorkerTest, ASplitRefusedBeforeItsFirstPartRemovesNothing)
+{
+    const std::string base = dir.path("report");
+    makeReportSet();
+    const std::string info = readFile(infoName(base));
+    const std::string list = readFile(checksumListName(base));
+    ASSERT_FALSE(list.empty());
+
+    fakeVolume.freeBytes = 9;
+    EXPECT_EQ(split(dir.path("report.txt"), 4), StatusNoSpace);
+    fakeVolume.freeBytes = uint64_t{1} << 40;
+    EXPECT_EQ(split(dir.path("gone.txt"), 4), StatusInputMissing);
+    writeFile(dir.path("report.txt"), "1");
+    EXPECT_EQ(split(dir.path("report.txt"), 4), StatusInputChanged);
+
+    EXPECT_EQ(readFile(infoName(base)), info);
+    EXPECT_EQ(readFile(checksumListName(base)), list);
+}
 
 // A missing part outranks a changed one, and a changed one a merged file of the wrong size.
 TEST_F(WorkerTest, AMissingPartOutranksAChangedOne)

@@ -132,6 +132,14 @@ TEST_F(FaultTest, AFullDeviceFailsThePartAndTheSplitGoesOn)
     EXPECT_EQ(readFile(partName(base, 3)), content.substr(8));
     expectFailedFile(partName(base, 2), FailureSystem, ENOSPC);
     EXPECT_EQ(jobState.failedFiles.load(), 1u);
+    // The list has lines only for the parts written in full, then the info file's.
+    const std::string list = readFile(checksumListName(base));
+    EXPECT_EQ(list.size(), 3 * (64 + 2 + std::string("data_part1.qv\n").size()) + 1);
+    EXPECT_NE(list.find("  data_part1.qv\n"), std::string::npos);
+    EXPECT_EQ(list.find("data_part2.qv"), std::string::npos);
+    EXPECT_NE(list.find("  data_part3.qv\n"), std::string::npos);
+    EXPECT_NE(list.find("  data_part0.qvo\n"), std::string::npos);
+    EXPECT_EQ(merge(partName(base, 1)), StatusPartChanged);
 }
 
 TEST_F(FaultTest, AFullDeviceEndsTheMergeWithMergedNotWritten)
