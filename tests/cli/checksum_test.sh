@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The checksum list through the command line: sha256sum checks every list a split writes,
 # merge and verify take lists that sha256sum writes, in any order, and a table of damaged
-# sets never merges to success. Usage: checksum_test.sh PATH_TO_CLI
+# sets never merges to success. With a second program, a build that knows no checksum list
+# (an earlier version), it also checks that such a build merges a set with a list.
+# Usage: checksum_test.sh PATH_TO_CLI [PATH_TO_A_CLI_WITHOUT_LISTS]
 set -u
 cli=$(realpath "$1")
+older=${2:+$(realpath "$2")}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
@@ -127,6 +130,16 @@ other-set|13|20|$changed
 no-list|0|0|$ok
 missing|7|20|couldn't be found
 TABLE
+
+if [ -n "$older" ]; then
+    mkdir older && cd older || exit 1
+    head -c 1000000 /dev/urandom >o.bin
+    "$cli" split o.bin --parts 6 >/dev/null
+    mv o.bin ../o-original.bin
+    "$older" merge o_part2.qv >/dev/null
+    check "a build without lists merges a set with a list" cmp -s ../o-original.bin o_merged.bin
+    cd "$work" || exit 1
+fi
 
 echo "checksum_test: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
