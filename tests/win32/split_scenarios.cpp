@@ -85,6 +85,10 @@ void mergeFromPartAndInfoFile(const Workspace& workspace, RunningApp& app)
         return;
     pressStartSplitting(app, true, "4");
     expectOutcome(app, successText, "the split before the merge");
+    Bytes list;
+    // A line is 64 hex digits, two spaces, the name and LF: "song_part1.qv" has 13 characters.
+    expect(readFile(directory + "\\song_parts.sha256", list) && list.size() == 4 * (64 + 2 + 14) + (64 + 2 + 15),
+           "the split writes the checksum list, a line for each of the 4 parts and the info file, LF ends");
 
     struct MergeFrom {
         const char* chosen;
