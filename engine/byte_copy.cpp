@@ -65,39 +65,27 @@ CopyResult copyThroughBuffer(SystemFile source, SystemFile destination, int32_t 
     return {};
 }
 
-CopyResult copyAndHashSmallPart(SystemFile source, const SystemFile* destination, int32_t byteCount,
-                                HashPipeline& pipeline, int32_t partNumber, std::atomic<uint64_t>* bytesMoved)
-{
-    const std::unique_ptr<char[]> buffer(new char[static_cast<std::size_t>(byteCount) + 1]);
-    const CopyResult result = movePiece(source, destination, buffer.get(), byteCount);
-    if (result.outcome == CopyComplete) {
-        hashWholePart(pipeline, partNumber, buffer.get(), byteCount);
-        countMoved(bytesMoved, byteCount);
-    }
-    return result;
-}
-
 }  // namespace
 
-CopyResult copyAndHash(SystemFile source, const SystemFile* destination, int32_t byteCount, HashPipeline& pipeline,
-                       int32_t partNumber, std::atomic<uint64_t>* bytesMoved)
+CopyResult copyAndHash(SystemFile source, const SystemFile* destination, int32_t byteCount, char* buffer,
+                       Sha256Digest& digest, std::atomic<uint64_t>* bytesMoved)
 {
     if (byteCount < 0)
         return failedWith(CopyReadFailed, FailureTooShort);
-    if (byteCount < inlineHashLimit)
-        return copyAndHashSmallPart(source, destination, byteCount, pipeline, partNumber, bytesMoved);
+    Sha256Hash hash;
+    startSha256(hash);
     for (int32_t copied = 0; copied < byteCount;) {
         const int32_t piece = std::min(copyChunkSize, byteCount - copied);
-        char* buffer = takeHashBuffer(pipeline);
         const CopyResult result = movePiece(source, destination, buffer, piece);
         if (result.outcome != CopyComplete) {
-            hashPiece(pipeline, partNumber, buffer, 0, PieceKind::Abandon);
+            finishSha256(hash);
             return result;
         }
+        addToSha256(hash, buffer, static_cast<std::size_t>(piece));
         copied += piece;
-        hashPiece(pipeline, partNumber, buffer, piece, copied == byteCount ? PieceKind::Last : PieceKind::More);
         countMoved(bytesMoved, piece);
     }
+    digest = finishSha256(hash);
     return {};
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "common/file_io.h"
-#include "engine/hash_pipeline.h"
+#include "common/sha256.h"
 
 #include <atomic>
 #include <cstdint>
@@ -54,10 +54,9 @@ CopyResult copyOpenRange(SystemFile source, SystemFile destination, int32_t byte
 CopyOutcome copyByteRange(const std::string& sourcePath, const std::string& destinationPath, int32_t byteCount,
                           int32_t startPosition, bool append, std::atomic<uint64_t>* bytesMoved = nullptr);
 
-// Copies `byteCount` bytes from the source's current position to the destination's, always
-// through buffers of this process, and hands every piece to the hash of part `partNumber`
-// in `pipeline` (the bytes hashed are the bytes written). Without a `destination` the
-// bytes are only read and hashed. When the copy fails, the part's hash is dropped and no
-// digest of it comes. Neither file is closed.
-CopyResult copyAndHash(SystemFile source, const SystemFile* destination, int32_t byteCount, HashPipeline& pipeline,
-                       int32_t partNumber, std::atomic<uint64_t>* bytesMoved = nullptr);
+// Copies `byteCount` bytes from the source's current position to the destination's through
+// `buffer` (copyChunkSize bytes), and hashes every piece from that buffer into `digest`:
+// the bytes hashed are the bytes written. Without a `destination` the bytes are only read
+// and hashed. `digest` is filled only when the copy is complete. Neither file is closed.
+CopyResult copyAndHash(SystemFile source, const SystemFile* destination, int32_t byteCount, char* buffer,
+                       Sha256Digest& digest, std::atomic<uint64_t>* bytesMoved = nullptr);

@@ -4,14 +4,18 @@
 #include "common/records.h"
 #include "engine/byte_copy.h"
 #include "engine/checksum_list.h"
-#include "engine/hash_pipeline.h"
+#include "engine/part_threads.h"
 #include "engine/part_set.h"
 #include "engine/set_check.h"
 #include "engine/worker_steps.h"
 #include "engine/workers.h"
 
+#include <algorithm>
+#include <atomic>
 #include <climits>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -40,7 +44,7 @@ bool ensureMergedFileOpen(MergedFile& merged)
 // for each, whether they keep the layout, and which files they are.
 struct PartChecks {
     ChecksumList list;
-    std::mutex lock;          // guards `list` and `changedParts`, which the hashing threads use
+    std::mutex lock;          // guards `list`, `changedParts` and `identities` against the two copying threads
     PartList changedParts;    // parts the list does not vouch for, or that repeat another part
     int64_t fullPartSize = -1;
     int64_t totalLength = 0;
@@ -48,14 +52,15 @@ struct PartChecks {
     PartIdentities identities;  // of the parts that opened
 };
 
-// Judges a part's digest against its line of the list, on whichever thread hashed it.
-void receivePartDigest(PartChecks& checks, int32_t partNumber, const Sha256Digest& digest)
+// Judges a part's digest against its line of the list; either copying thread may call it.
+void judgeDigest(PartChecks& checks, int32_t partNumber, const Sha256Digest& digest)
 {
     const std::lock_guard<std::mutex> guard(checks.lock);
-    if (checks.list.found && !listVouchesFor(checks.list, partNumber, digest))
+    if (!listVouchesFor(checks.list, partNumber, digest))
         checks.changedParts.add(partNumber);
 }
 
+// Tallies the lengths of the parts, in part order, against the layout.
 void tallyLayout(PartChecks& checks, int32_t partNumber, int64_t length, bool isLast)
 {
     if (checks.fullPartSize < 0 && !isLast)
@@ -65,11 +70,52 @@ void tallyLayout(PartChecks& checks, int32_t partNumber, int64_t length, bool is
         checks.firstOutOfLayout = partNumber;
 }
 
-// Appends one part, hashing the very bytes that go into the merged file. StatusMergedNotWritten
-// ends the merge, StatusPartMissing marks a part that cannot be opened or read in full, or that
-// is the merged file itself; StatusOk a part appended whole.
+// Takes an opened part for the copy: false (with the failure noted, and the part closed)
+// when it is the merged file itself, which, as cat refuses an input that is its output,
+// is never read as a part.
+bool acceptPart(SystemFile& part, const std::string& name, int32_t partNumber, const MergedFile& merged,
+                PartChecks& checks)
+{
+    if (part.identity == merged.file.identity) {
+        closeFile(part);
+        noteFailedFile(name, FailureIsMergedFile);
+        return false;
+    }
+    const std::lock_guard<std::mutex> guard(checks.lock);
+    notePartIdentity(checks.identities, part.identity, partNumber);
+    return true;
+}
+
+// Copies `length` bytes of an open part through `out`, which stands where the part belongs
+// in the merged file. With a list, the bytes written are hashed from the same buffer and
+// judged; without one, the system copies them alone. StatusMergedNotWritten,
+// StatusPartMissing (a part that ended early or failed) or StatusOk, failures noted.
+StatusCode copyPartInto(SystemFile part, const std::string& name, int32_t partNumber, int64_t length,
+                        SystemFile out, const std::string& mergedName, PartChecks& checks, char* buffer)
+{
+    const auto byteCount = static_cast<int32_t>(length > INT32_MAX ? INT32_MAX : length);
+    Sha256Digest digest;
+    const CopyResult result = checks.list.found
+                                  ? copyAndHash(part, &out, byteCount, buffer, digest, &jobState.bytesMoved)
+                                  : copyOpenRange(part, out, byteCount, &jobState.bytesMoved);
+    if (result.outcome == CopyWriteFailed) {
+        noteFailedFile(mergedName, result.problem);
+        return StatusMergedNotWritten;
+    }
+    if (result.outcome == CopyReadFailed) {
+        noteFailedFile(name, result.problem);
+        return StatusPartMissing;
+    }
+    if (checks.list.found)
+        judgeDigest(checks, partNumber, digest);
+    return StatusOk;
+}
+
+// Appends one part at the merged file's end. StatusMergedNotWritten ends the merge,
+// StatusPartMissing marks a part that cannot be opened or read in full, or that is the
+// merged file itself; StatusOk a part appended whole.
 StatusCode appendPart(const std::string& name, int32_t partNumber, bool isLast, MergedFile& merged,
-                      PartChecks& checks, HashPipeline& pipeline)
+                      PartChecks& checks, char* buffer)
 {
     SystemFile part = openForReading(name);
     if (!part.isOpen()) {
@@ -80,52 +126,140 @@ StatusCode appendPart(const std::string& name, int32_t partNumber, bool isLast, 
         closeFile(part);
         return StatusMergedNotWritten;
     }
-    // As cat refuses an input that is its output: the merged file is never read as a part.
-    if (part.identity == merged.file.identity) {
-        closeFile(part);
-        noteFailedFile(name, FailureIsMergedFile);
+    if (!acceptPart(part, name, partNumber, merged, checks))
         return StatusPartMissing;
-    }
-    notePartIdentity(checks.identities, part.identity, partNumber);
     tallyLayout(checks, partNumber, part.length, isLast);
-    const auto partLength = static_cast<int32_t>(part.length > INT32_MAX ? INT32_MAX : part.length);
-    // Without a list there is nothing to compare a digest with: the system copies alone.
-    const CopyResult result = checks.list.found ? copyAndHash(part, &merged.file, partLength, pipeline, partNumber,
-                                                              &jobState.bytesMoved)
-                                                : copyOpenRange(part, merged.file, partLength, &jobState.bytesMoved);
+    const StatusCode code = copyPartInto(part, name, partNumber, part.length, merged.file, merged.name, checks, buffer);
     closeFile(part);
-    if (result.outcome == CopyWriteFailed) {
-        noteFailedFile(merged.name, result.problem);
-        return StatusMergedNotWritten;
-    }
-    if (result.outcome == CopyReadFailed) {
-        noteFailedFile(name, result.problem);
-        return StatusPartMissing;
-    }
-    return StatusOk;
+    return code;
 }
 
-// Appends parts 1 to partCount to the merged file, in order. StatusMergedNotWritten ends
-// at once; a part that cannot be opened or read in full gives StatusPartMissing. Every
-// digest has been judged when it returns.
-StatusCode appendParts(const std::string& baseName, MergedFile& merged, int32_t partCount, PartChecks& checks)
+// Appends parts 1 to partCount one after another. StatusMergedNotWritten ends at once; a
+// part that cannot be opened or read in full gives StatusPartMissing.
+StatusCode appendPartsInOrder(const std::string& baseName, MergedFile& merged, int32_t partCount, PartChecks& checks)
 {
-    HashPipeline* pipeline = startHashPipeline(copyChunkSize, [&checks](int32_t partNumber, const Sha256Digest& digest) {
-        receivePartDigest(checks, partNumber, digest);
-    });
+    const std::unique_ptr<char[]> buffer(new char[copyChunkSize]);
     StatusCode code = StatusOk;
-    for (int32_t partNumber = 1; partNumber <= partCount && code != StatusMergedNotWritten; ++partNumber) {
+    for (int32_t partNumber = 1; partNumber <= partCount; ++partNumber) {
         const StatusCode partCode =
-            appendPart(partName(baseName, partNumber), partNumber, partNumber == partCount, merged, checks, *pipeline);
+            appendPart(partName(baseName, partNumber), partNumber, partNumber == partCount, merged, checks, buffer.get());
         if (partCode == StatusMergedNotWritten)
-            code = partCode;
+            return partCode;
         if (partCode == StatusPartMissing) {
             code = partCode;
             noteJobCode(code);
         }
     }
-    finishHashPipeline(pipeline);
     return code;
+}
+
+// Where each part goes in the merged file, measured before the copy: -1 for a part that
+// cannot be opened (noted), which takes no room.
+struct PartPlaces {
+    std::vector<int64_t> offsets;
+    std::vector<int64_t> lengths;
+    bool anyPart = false;
+};
+
+PartPlaces placeParts(const std::string& baseName, int32_t partCount, PartChecks& checks)
+{
+    PartPlaces places{std::vector<int64_t>(static_cast<std::size_t>(partCount) + 1, -1),
+                      std::vector<int64_t>(static_cast<std::size_t>(partCount) + 1, -1), false};
+    int64_t offset = 0;
+    for (int32_t partNumber = 1; partNumber <= partCount; ++partNumber) {
+        const std::string name = partName(baseName, partNumber);
+        SystemFile part = openForReading(name);
+        if (!part.isOpen()) {
+            noteFailedFile(name, part.problem);
+            continue;
+        }
+        closeFile(part);
+        places.offsets[static_cast<std::size_t>(partNumber)] = offset;
+        places.lengths[static_cast<std::size_t>(partNumber)] = part.length;
+        offset += part.length;
+        places.anyPart = true;
+        tallyLayout(checks, partNumber, part.length, partNumber == partCount);
+    }
+    return places;
+}
+
+// Copies the parts two at a time, each to the place measured for it, through two handles on
+// the merged file. The same codes as appendPartsInOrder.
+StatusCode appendPartsTwoAtATime(const std::string& baseName, MergedFile& merged, int32_t partCount,
+                                 PartChecks& checks)
+{
+    const PartPlaces places = placeParts(baseName, partCount, checks);
+    StatusCode code = StatusOk;
+    if (std::find(places.offsets.begin() + 1, places.offsets.end(), -1) != places.offsets.end()) {
+        code = StatusPartMissing;
+        noteJobCode(code);
+    }
+    if (!places.anyPart)
+        return code;
+    if (!ensureMergedFileOpen(merged))
+        return StatusMergedNotWritten;
+    // The second handle must lead to the file just made, which is still empty.
+    SystemFile outs[2] = {merged.file, openForWriting(merged.name, WriteMode::Replace)};
+    if (!outs[1].isOpen() || !(outs[1].identity == merged.file.identity)) {
+        noteFailedFile(merged.name, outs[1].isOpen() ? FileProblem{FailureNotRegular, 0} : outs[1].problem);
+        if (outs[1].isOpen())
+            closeFile(outs[1]);
+        return StatusMergedNotWritten;
+    }
+    std::unique_ptr<char[]> buffers[2] = {std::unique_ptr<char[]>(new char[copyChunkSize]),
+                                          std::unique_ptr<char[]>(new char[copyChunkSize])};
+    std::atomic<bool> partMissing{false};
+    std::atomic<bool> mergedFailed{false};
+    forEachPartOnTwoThreads(partCount, [&](int thread, int32_t partNumber) {
+        const auto slot = static_cast<std::size_t>(partNumber);
+        if (places.offsets[slot] < 0)
+            return true;
+        const std::string name = partName(baseName, partNumber);
+        SystemFile part = openForReading(name);
+        if (!part.isOpen()) {
+            noteFailedFile(name, part.problem);
+            partMissing.store(true);
+            return true;
+        }
+        if (!acceptPart(part, name, partNumber, merged, checks)) {
+            partMissing.store(true);
+            return true;
+        }
+        StatusCode partCode = StatusMergedNotWritten;
+        if (seekTo(outs[thread], places.offsets[slot]))
+            partCode = copyPartInto(part, name, partNumber, places.lengths[slot], outs[thread], merged.name, checks,
+                                    buffers[thread].get());
+        else
+            noteFailedFile(merged.name, FailureSystem, lastSystemError());
+        closeFile(part);
+        if (partCode == StatusPartMissing)
+            partMissing.store(true);
+        if (partCode != StatusMergedNotWritten)
+            return true;
+        mergedFailed.store(true);
+        return false;
+    });
+    if (!closeFile(outs[1])) {
+        noteFailedFile(merged.name, FailureSystem, lastSystemError());
+        mergedFailed.store(true);
+    }
+    if (mergedFailed.load())
+        return StatusMergedNotWritten;
+    if (partMissing.load()) {
+        code = StatusPartMissing;
+        noteJobCode(code);
+    }
+    return code;
+}
+
+// Appends parts 1 to partCount: two at a time when they are large and have a list to be
+// hashed for, one after another otherwise.
+StatusCode appendParts(const std::string& baseName, MergedFile& merged, const InfoRecord& record, PartChecks& checks)
+{
+    const bool largeParts = record.partCount > 1 && record.fileSize / record.partCount >= parallelPartSize;
+    if (checks.list.found && largeParts)
+        return appendPartsTwoAtATime(baseName, merged, record.partCount, checks);
+    return appendPartsInOrder(baseName, merged, record.partCount, checks);
 }
 
 // StatusPartChanged when a part or the info file is not as it was split: the list does not
@@ -202,7 +336,7 @@ uint32_t mergeWorker(void* argument)
     reserveIdentities(checks.identities, record.partCount);
     MergedFile merged{mergedName(baseName, record.extension), {}};
     removeRegularFileOrLink(merged.name);
-    StatusCode code = appendParts(baseName, merged, record.partCount, checks);
+    StatusCode code = appendParts(baseName, merged, record, checks);
     const bool infoVouchedFor = !checks.list.found || listVouchesFor(checks.list, 0, infoDigest);
     closeChecksumList(checks.list);
     if (code == StatusMergedNotWritten) {

@@ -3,10 +3,11 @@
 #include "common/file_io.h"
 #include "engine/byte_copy.h"
 #include "engine/checksum_list.h"
-#include "engine/hash_pipeline.h"
+#include "engine/part_threads.h"
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 #include <mutex>
 #include <tuple>
 
@@ -106,35 +107,36 @@ SetReport checkPartSet(const std::string& setFilePath)
     const int64_t fullPartSize = commonFullPartSize(baseName, partCount);
     ChecksumList list = readChecksumList(baseName, partCount);
     report.listFound = list.found;
-    std::mutex listLock;  // guards `list` and report.changedParts against the hashing threads
-    HashPipeline* pipeline =
-        list.found ? startHashPipeline(copyChunkSize,
-                                       [&](int32_t partNumber, const Sha256Digest& digest) {
-                                           const std::lock_guard<std::mutex> guard(listLock);
-                                           if (!listVouchesFor(list, partNumber, digest))
-                                               report.changedParts.add(partNumber);
-                                       })
-                   : nullptr;
     PartIdentities identities;
     reserveIdentities(identities, partCount);
-    for (int32_t partNumber = 1; partNumber <= partCount; ++partNumber) {
+    std::mutex lock;  // guards `list`, `identities` and the report against the two threads
+    std::unique_ptr<char[]> buffers[2] = {std::unique_ptr<char[]>(new char[copyChunkSize]),
+                                          std::unique_ptr<char[]>(new char[copyChunkSize])};
+    forEachPartOnTwoThreads(partCount, [&](int thread, int32_t partNumber) {
         SystemFile part = openForReading(partName(baseName, partNumber));
+        std::unique_lock<std::mutex> guard(lock);
         if (!part.isOpen()) {
             report.missingParts.add(partNumber);
-            continue;
+            return true;
         }
         notePartIdentity(identities, part.identity, partNumber);
         report.totalSize += part.length;
         if (!partSizeFitsLayout(part.length, fullPartSize, partNumber == partCount))
             report.wrongSizeParts.add(partNumber);
-        if (pipeline != nullptr && part.length <= INT32_MAX &&
-            copyAndHash(part, nullptr, static_cast<int32_t>(part.length), *pipeline, partNumber).outcome !=
-                CopyComplete)
-            report.missingParts.add(partNumber);
+        if (list.found && part.length <= INT32_MAX) {
+            guard.unlock();
+            Sha256Digest digest;
+            const CopyOutcome outcome =
+                copyAndHash(part, nullptr, static_cast<int32_t>(part.length), buffers[thread].get(), digest).outcome;
+            guard.lock();
+            if (outcome != CopyComplete)
+                report.missingParts.add(partNumber);
+            else if (!listVouchesFor(list, partNumber, digest))
+                report.changedParts.add(partNumber);
+        }
         closeFile(part);
-    }
-    if (pipeline != nullptr)
-        finishHashPipeline(pipeline);
+        return true;
+    });
     findRepeatedParts(identities, report.repeatedParts);
     report.infoChanged = list.found && !listVouchesFor(list, 0, infoDigest);
     closeChecksumList(list);

@@ -5,6 +5,7 @@
 #include "common/job_state.h"
 #include "engine/checksum_list.h"
 #include "engine/part_set.h"
+#include "engine/part_threads.h"
 #include "engine/set_check.h"
 #include "fake_free_space.h"
 #include "worker_fixture.h"
@@ -44,10 +45,11 @@ struct DamageCase {
     int32_t code;  // the merge's code
 };
 
-// Parts of a few hundred bytes are hashed on the job's thread, parts of several buffers on
-// the hashing threads: every case runs with both.
+// Every case runs with parts copied one after another (1000 bytes, and several buffers) and
+// with parts copied two at a time.
 constexpr uint32_t smallPart = 1000;
 constexpr uint32_t largePart = 150 * 1024;
+constexpr uint32_t parallelPart = 2 * parallelPartSize;  // the last of 5 parts has half
 
 class DamagedSetTest : public WorkerTest,
                        public ::testing::WithParamInterface<std::tuple<DamageCase, uint32_t>> {
@@ -188,13 +190,14 @@ INSTANTIATE_TEST_SUITE_P(
             DamageCase{"another set's lines", Damage::ListOfAnotherSet, StatusPartChanged},
             DamageCase{"the list removed", Damage::ListRemoved, StatusOk},
             DamageCase{"the info file changed", Damage::InfoFileChanged, StatusPartChanged}),
-        ::testing::Values(smallPart, largePart)),
+        ::testing::Values(smallPart, largePart, parallelPart)),
     [](const auto& info) {
         std::string name = std::get<0>(info.param).why;
         for (char& c : name)
             if (!std::isalnum(static_cast<unsigned char>(c)))
                 c = '_';
-        return name + (std::get<1>(info.param) == smallPart ? "_small" : "_large");
+        const uint32_t size = std::get<1>(info.param);
+        return name + (size == smallPart ? "_small" : size == largePart ? "_large" : "_two_at_a_time");
     });
 
 // A split that ends before its set is written (no space, a vanished input) removes nothing

@@ -4,6 +4,7 @@
 #include "common/job_state.h"
 #include "engine/byte_copy.h"
 #include "engine/part_set.h"
+#include "engine/part_threads.h"
 #include "engine/set_check.h"
 #include "faulty_file_calls.h"
 #include "worker_fixture.h"
@@ -194,6 +195,24 @@ TEST_F(FaultTest, APartThatCannotBeOpenedIsCountedAndNamed)
     EXPECT_EQ(merge(partName(base, 1)), StatusPartMissing);
     expectFailedFile(partName(base, 2), FailureSystem, EACCES);
     EXPECT_EQ(jobState.failedFiles.load(), 2u);
+}
+
+// Large parts go two at a time: a full device stops both copies and ends the merge with
+// 210; a part that cannot be opened is still counted and named.
+TEST_F(FaultTest, LargePartsCopiedTwoAtATimeStillReportTheirFaults)
+{
+    makeInput(static_cast<std::size_t>(parallelPartSize) * 9);
+    makeSet(static_cast<uint32_t>(parallelPartSize) * 2);
+    armFault(FileCall::Write, 7, ENOSPC);
+    EXPECT_EQ(merge(partName(base, 1)), StatusMergedNotWritten);
+    expectFailedFile(merged, FailureSystem, ENOSPC);
+
+    resetFaults();
+    std::filesystem::remove(partName(base, 3));
+    EXPECT_EQ(merge(partName(base, 1)), StatusPartMissing);
+    expectFailedFile(partName(base, 3), FailureSystem, ENOENT);
+    EXPECT_TRUE(readFile(merged) == content.substr(0, parallelPartSize * 4) + content.substr(parallelPartSize * 6))
+        << "the parts that opened, in order";
 }
 
 // A re-split that stops after its first part, held in the open of part 2 and copied as it
