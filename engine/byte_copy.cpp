@@ -36,8 +36,25 @@ CopyResult writeFailure()
     return failedWith(CopyWriteFailed, FailureSystem, error != 0 ? error : EIO);
 }
 
-// Reads `count` bytes into `buffer` and writes them to the destination, if there is one.
-CopyResult movePiece(SystemFile source, const SystemFile* destination, char* buffer, int32_t count)
+CopyResult copyThroughBuffer(SystemFile source, SystemFile destination, int32_t byteCount,
+                             std::atomic<uint64_t>* bytesMoved)
+{
+    const int32_t chunkSize = std::min(byteCount, copyChunkSize);
+    const std::unique_ptr<char[]> buffer(new char[static_cast<std::size_t>(chunkSize)]);
+    for (int32_t copied = 0; copied < byteCount;) {
+        const int32_t piece = std::min(chunkSize, byteCount - copied);
+        const CopyResult result = copyPiece(source, &destination, buffer.get(), piece);
+        if (result.outcome != CopyComplete)
+            return result;
+        copied += piece;
+        countMoved(bytesMoved, piece);
+    }
+    return {};
+}
+
+}  // namespace
+
+CopyResult copyPiece(SystemFile source, const SystemFile* destination, char* buffer, int32_t count)
 {
     const int64_t delivered = readFully(source, buffer, count);
     if (delivered < 0)
@@ -49,24 +66,6 @@ CopyResult movePiece(SystemFile source, const SystemFile* destination, char* buf
     return {};
 }
 
-CopyResult copyThroughBuffer(SystemFile source, SystemFile destination, int32_t byteCount,
-                             std::atomic<uint64_t>* bytesMoved)
-{
-    const int32_t chunkSize = std::min(byteCount, copyChunkSize);
-    const std::unique_ptr<char[]> buffer(new char[static_cast<std::size_t>(chunkSize)]);
-    for (int32_t copied = 0; copied < byteCount;) {
-        const int32_t piece = std::min(chunkSize, byteCount - copied);
-        const CopyResult result = movePiece(source, &destination, buffer.get(), piece);
-        if (result.outcome != CopyComplete)
-            return result;
-        copied += piece;
-        countMoved(bytesMoved, piece);
-    }
-    return {};
-}
-
-}  // namespace
-
 CopyResult copyAndHash(SystemFile source, const SystemFile* destination, int32_t byteCount, char* buffer,
                        Sha256Digest& digest, std::atomic<uint64_t>* bytesMoved)
 {
@@ -76,7 +75,7 @@ CopyResult copyAndHash(SystemFile source, const SystemFile* destination, int32_t
     startSha256(hash);
     for (int32_t copied = 0; copied < byteCount;) {
         const int32_t piece = std::min(copyChunkSize, byteCount - copied);
-        const CopyResult result = movePiece(source, destination, buffer, piece);
+        const CopyResult result = copyPiece(source, destination, buffer, piece);
         if (result.outcome != CopyComplete) {
             finishSha256(hash);
             return result;

@@ -2,6 +2,7 @@
 #include "common/job_state.h"
 #include "common/platform.h"
 #include "common/records.h"
+#include "engine/batch_hasher.h"
 #include "engine/byte_copy.h"
 #include "engine/checksum_list.h"
 #include "engine/part_threads.h"
@@ -86,18 +87,38 @@ bool acceptPart(SystemFile& part, const std::string& name, int32_t partNumber, c
     return true;
 }
 
+// Copies one part whole through room in the batch being filled, whose hashing thread judges
+// its digest later.
+CopyResult copyIntoBatch(SystemFile part, SystemFile out, int32_t byteCount, int32_t partNumber,
+                         BatchHasher& hasher)
+{
+    const CopyResult result = copyPiece(part, &out, batchRoomFor(hasher, byteCount), byteCount);
+    if (result.outcome == CopyComplete) {
+        addToBatch(hasher, partNumber, byteCount);
+        jobState.bytesMoved.fetch_add(static_cast<uint64_t>(byteCount), std::memory_order_relaxed);
+    }
+    return result;
+}
+
 // Copies `length` bytes of an open part through `out`, which stands where the part belongs
 // in the merged file. With a list, the bytes written are hashed from the same buffer and
-// judged; without one, the system copies them alone. StatusMergedNotWritten,
+// judged: by the batch's hashing thread when a `hasher` is given and the part fits a batch,
+// here otherwise; without a list, the system copies them alone. StatusMergedNotWritten,
 // StatusPartMissing (a part that ended early or failed) or StatusOk, failures noted.
 StatusCode copyPartInto(SystemFile part, const std::string& name, int32_t partNumber, int64_t length,
-                        SystemFile out, const std::string& mergedName, PartChecks& checks, char* buffer)
+                        SystemFile out, const std::string& mergedName, PartChecks& checks, char* buffer,
+                        BatchHasher* hasher = nullptr)
 {
     const auto byteCount = static_cast<int32_t>(length > INT32_MAX ? INT32_MAX : length);
+    const bool batched = checks.list.found && hasher != nullptr && byteCount <= batchCapacity;
     Sha256Digest digest;
-    const CopyResult result = checks.list.found
-                                  ? copyAndHash(part, &out, byteCount, buffer, digest, &jobState.bytesMoved)
-                                  : copyOpenRange(part, out, byteCount, &jobState.bytesMoved);
+    CopyResult result;
+    if (batched)
+        result = copyIntoBatch(part, out, byteCount, partNumber, *hasher);
+    else if (checks.list.found)
+        result = copyAndHash(part, &out, byteCount, buffer, digest, &jobState.bytesMoved);
+    else
+        result = copyOpenRange(part, out, byteCount, &jobState.bytesMoved);
     if (result.outcome == CopyWriteFailed) {
         noteFailedFile(mergedName, result.problem);
         return StatusMergedNotWritten;
@@ -106,7 +127,7 @@ StatusCode copyPartInto(SystemFile part, const std::string& name, int32_t partNu
         noteFailedFile(name, result.problem);
         return StatusPartMissing;
     }
-    if (checks.list.found)
+    if (checks.list.found && !batched)
         judgeDigest(checks, partNumber, digest);
     return StatusOk;
 }
@@ -115,7 +136,7 @@ StatusCode copyPartInto(SystemFile part, const std::string& name, int32_t partNu
 // StatusPartMissing marks a part that cannot be opened or read in full, or that is the
 // merged file itself; StatusOk a part appended whole.
 StatusCode appendPart(const std::string& name, int32_t partNumber, bool isLast, MergedFile& merged,
-                      PartChecks& checks, char* buffer)
+                      PartChecks& checks, char* buffer, BatchHasher* hasher)
 {
     SystemFile part = openForReading(name);
     if (!part.isOpen()) {
@@ -129,27 +150,38 @@ StatusCode appendPart(const std::string& name, int32_t partNumber, bool isLast, 
     if (!acceptPart(part, name, partNumber, merged, checks))
         return StatusPartMissing;
     tallyLayout(checks, partNumber, part.length, isLast);
-    const StatusCode code = copyPartInto(part, name, partNumber, part.length, merged.file, merged.name, checks, buffer);
+    const StatusCode code =
+        copyPartInto(part, name, partNumber, part.length, merged.file, merged.name, checks, buffer, hasher);
     closeFile(part);
     return code;
 }
 
-// Appends parts 1 to partCount one after another. StatusMergedNotWritten ends at once; a
-// part that cannot be opened or read in full gives StatusPartMissing.
+// Appends parts 1 to partCount one after another; with a list, their digests are made on
+// a batch's hashing thread. StatusMergedNotWritten ends at once; a part that cannot be
+// opened or read in full gives StatusPartMissing.
 StatusCode appendPartsInOrder(const std::string& baseName, MergedFile& merged, int32_t partCount, PartChecks& checks)
 {
     const std::unique_ptr<char[]> buffer(new char[copyChunkSize]);
+    BatchHasher* hasher =
+        checks.list.found ? startBatchHasher([&checks](int32_t partNumber, const Sha256Digest& digest) {
+            judgeDigest(checks, partNumber, digest);
+        })
+                          : nullptr;
     StatusCode code = StatusOk;
     for (int32_t partNumber = 1; partNumber <= partCount; ++partNumber) {
-        const StatusCode partCode =
-            appendPart(partName(baseName, partNumber), partNumber, partNumber == partCount, merged, checks, buffer.get());
-        if (partCode == StatusMergedNotWritten)
-            return partCode;
+        const StatusCode partCode = appendPart(partName(baseName, partNumber), partNumber, partNumber == partCount,
+                                               merged, checks, buffer.get(), hasher);
+        if (partCode == StatusMergedNotWritten) {
+            code = partCode;
+            break;
+        }
         if (partCode == StatusPartMissing) {
             code = partCode;
             noteJobCode(code);
         }
     }
+    if (hasher != nullptr)
+        finishBatchHasher(hasher);
     return code;
 }
 
