@@ -139,11 +139,41 @@ split_case() {
     record_engine_alone "$runs" "$(bench_median "${theirs_times[@]}")" "$target"
 }
 
+# Verifies the set in $set_dir `runs` times against its checksum list, beside
+# `openssl dgst -sha256` of the whole input on one core, the floor of one hashing thread.
+# Arguments: label runs target set_dir
+verify_case() {
+    local label=$1 runs=$2 target=$3 set_dir=$4
+    echo "== $label"
+    local ours_times=() theirs_times=() ours_rss=() rep tool
+    for ((rep = 1; rep <= runs; rep++)); do
+        for tool in $(turns "$rep"); do
+            bench_settle
+            if [[ $tool == ours ]]; then
+                bench_time "$set_dir" "$cli" verify data_part1.qv
+                grep -qF "every file matches its checksum" "$bench_work/last-stdout.txt" ||
+                    bench_fail "verify did not check the list: $(cat "$bench_work/last-stdout.txt")"
+                ours_times+=("$bench_seconds")
+                ours_rss+=("$bench_rss_kib")
+                echo "   run $rep ours   ${bench_seconds} s, peak RSS ${bench_rss_kib} KiB"
+            else
+                bench_time "$set_dir" openssl dgst -sha256 data.bin
+                theirs_times+=("$bench_seconds")
+                echo "   run $rep theirs ${bench_seconds} s"
+            fi
+        done
+    done
+    all_rss+=("${ours_rss[@]}")
+    record_case "$label" "$runs" "$(bench_median "${ours_times[@]}")" "$(bench_median "${theirs_times[@]}")" \
+        "$target" "$(bench_max "${ours_rss[@]}")"
+}
+
 # Merges the set in $set_dir `runs` times with each tool, each time into a merged file
-# that does not exist yet, then checks both results against the input.
-# Arguments: label runs target set_dir part_count
+# that does not exist yet, then checks both results against the input. With "keep" as
+# the sixth argument the set stays for the next case; otherwise it is deleted.
+# Arguments: label runs target set_dir part_count [keep]
 merge_case() {
-    local label=$1 runs=$2 target=$3 set_dir=$4 part_count=$5
+    local label=$1 runs=$2 target=$3 set_dir=$4 part_count=$5 keep=${6:-}
     echo "== $label"
     local names="$bench_work/part-names.txt"
     seq -f 'data_part%.0f.qv' 1 "$part_count" >"$names"
@@ -186,7 +216,8 @@ merge_case() {
     record_case "$label" "$runs" "$(bench_median "${ours_times[@]}")" "$(bench_median "${theirs_times[@]}")" \
         "$target" "$(bench_max "${ours_rss[@]}")"
     record_engine_alone "$runs" "$(bench_median "${theirs_times[@]}")" "$target"
-    rm -rf "$set_dir" "$names"
+    rm -f "$names" "$set_dir/data_merged.bin" "$set_dir/cat_merged.bin"
+    [[ $keep == keep ]] || rm -rf "$set_dir"
 }
 
 # Peak memory of our four runs on a file of $small_input_size bytes, to set beside the
@@ -213,11 +244,14 @@ set_many="$bench_work/set-1k"
 # The 10-part cases also time the engine alone, to show what the front end adds.
 with_engine=1
 engine_part_bytes=$(((input_size + 9) / 10))
-split_case "1 split, 10 parts vs split -n 10" "$reps" 1.10 "$set_ten" --parts 10 -- -n 10
-merge_case "2 merge, 10 parts vs cat" "$reps" 1.10 "$set_ten" 10
+split_case "1 split, 10 parts + list vs split -n 10" "$reps" 1.5 "$set_ten" --parts 10 -- -n 10
+merge_case "2 merge, 10 parts checked vs cat" "$reps" 2.0 "$set_ten" 10 keep
 with_engine=0
-split_case "3 split, 1 KiB parts vs split -b 1024" "$many_reps" 1.0 "$set_many" --size 1 -- -b 1024
-merge_case "4 merge, 1 KiB parts vs xargs cat" "$many_reps" 1.5 "$set_many" $((input_size / 1024))
+verify_case "3 verify, 10 parts vs openssl dgst" "$reps" 0.75 "$set_ten"
+rm "$set_ten/data_parts.sha256"
+merge_case "4 merge, 10 parts, no list vs cat" "$reps" 1.10 "$set_ten" 10
+split_case "5 split, 1 KiB parts + list vs split -b 1024" "$many_reps" 0.6 "$set_many" --size 1 -- -b 1024
+merge_case "6 merge, 1 KiB parts checked vs xargs cat" "$many_reps" 1.1 "$set_many" $((input_size / 1024))
 echo "== peak memory on a $small_input_size-byte file"
 small_line=$(small_file_memory)
 
@@ -225,6 +259,7 @@ echo
 echo "Results: median wall time of each tool, warm page cache, $(nproc) cores, input $input_size bytes"
 printf '%-40s %4s %10s %10s %8s %8s %5s %8s\n' "case" "runs" "ours (s)" "theirs (s)" "ours/th" "target" "met" "RSS MiB"
 printf '%s\n' "${summary[@]}"
-echo "Peak resident memory of our runs: at most $(bench_max "${all_rss[@]}") KiB over every run above (limit 8192 KiB)"
+echo "Peak resident memory of our runs: at most $(bench_max "${all_rss[@]}") KiB over every run above" \
+    "(limits: 8192 KiB for 10 parts, 16384 KiB for 307,200 parts)"
 echo "On the $small_input_size-byte file: $small_line"
 echo "Benchmark took $((SECONDS - started)) s (without the build)"

@@ -43,6 +43,9 @@ const StatusOutcome outcomeTable[] = {
     {CODE_AND_NAME(StatusInputChanged),
      "The selected file changed after it was checked; nothing was written. Please try again.", 12,
      "the file to split changed after it was checked"},
+    {StatusPartChanged, "StatusPartChanged",
+     "A part of the set is not as it was split; the merged file is not the original.", 13,
+     "a part of the set is not as it was split"},
 };
 
 #undef CODE_AND_NAME

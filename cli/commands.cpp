@@ -86,6 +86,12 @@ void printPartLists(const std::string& file, const SetReport& report, bool reaso
 {
     printPartList(file, report.baseName, report.missingParts, "is missing", "are missing", reasons);
     printPartList(file, report.baseName, report.wrongSizeParts, "has the wrong size", "have the wrong size", false);
+    printPartList(file, report.baseName, report.changedParts, "differs from its checksum", "differ from their checksums",
+                  false);
+    printPartList(file, report.baseName, report.repeatedParts, "is the same file as another part",
+                  "are the same file as other parts", false);
+    if (report.infoChanged)
+        printError(file, "the info file differs from its checksum");
 }
 
 // The files the finished job could not use: the first it recorded, with its reason, and
@@ -100,7 +106,7 @@ void printFailedFiles(const std::string& file, int32_t code)
         printError(file, "1 more file could not be used");
     if (failedFiles > 2)
         printError(file, std::to_string(failedFiles - 1) + " more files could not be used");
-    if (code == StatusPartMissing || code == StatusSizeMismatch)
+    if (code == StatusPartMissing || code == StatusSizeMismatch || code == StatusPartChanged)
         printPartLists(file, checkPartSet(file), false);
 }
 
@@ -163,16 +169,11 @@ int runJob(const Job& job, const std::string& file, bool quiet)
 }
 
 // The folder part of a path (the root's own name for a file at the root, "." for a bare
-// name) and its file name.
+// name).
 std::string folderOf(const std::string& path)
 {
     const std::string::size_type separator = path.rfind(pathSeparator);
     return separator == std::string::npos ? "." : path.substr(0, separator == 0 ? 1 : separator);
-}
-
-std::string fileNameOf(const std::string& path)
-{
-    return path.substr(path.rfind(pathSeparator) + 1);
 }
 
 // "wrote N parts of S (the last L) as NAME_part1.qv..NAME_partN.qv, NAME_part0.qvo and
@@ -302,7 +303,12 @@ int runVerify(const CommandLine& line)
 
     const InfoRecord& record = report.record;
     if (report.whole()) {
-        std::printf("The part set is whole: %d parts, %d bytes.\n", record.partCount, record.fileSize);
+        if (report.listFound)
+            std::printf("The part set is whole: %d parts, %d bytes; every file matches its checksum.\n",
+                        record.partCount, record.fileSize);
+        else
+            std::printf("The part set is whole: %d parts, %d bytes; sizes only, the set has no checksum list.\n",
+                        record.partCount, record.fileSize);
         return exitSuccess;
     }
     if (report.totalSize != record.fileSize)
@@ -310,6 +316,9 @@ int runVerify(const CommandLine& line)
                                   " bytes; the original file had " + std::to_string(record.fileSize));
     printError(line.file, "the part set is broken: " + std::to_string(report.missingParts.count) + " of " +
                               std::to_string(record.partCount) + " parts missing, " +
-                              std::to_string(report.wrongSizeParts.count) + " of the wrong size");
+                              std::to_string(report.wrongSizeParts.count) + " of the wrong size" +
+                              (report.listFound ? ", " + std::to_string(report.changedParts.count) +
+                                                      " not matching their checksums"
+                                                : "; sizes only, the set has no checksum list"));
     return exitRefused;
 }

@@ -20,6 +20,10 @@ std::string failureText(FileFailureReason reason, int32_t systemError)
         return "is not a regular file";
     case FailureTooShort:
         return "ended before all its bytes were read";
+    case FailureIsMergedFile:
+        return "is the merged file itself; not read as a part";
+    case FailureNotAsSplit:
+        return "is not as it was split";
     case FailureNotRemoved:
         return "could not remove the earlier merged file: " + systemErrorText(systemError);
     }

@@ -13,6 +13,8 @@ enum FileFailureReason : int32_t {
     FailureNotRegular,    // a directory, FIFO, socket or device where a regular file belongs
     FailureTooShort,      // the file ended before the bytes it was expected to hold
     FailureNotRemoved,    // an earlier file of the name could not be removed: failedError says why
+    FailureIsMergedFile,  // a part that is the merged file itself, which is never read as a part
+    FailureNotAsSplit,    // a file of a set that its checksum list, its layout or another part contradicts
 };
 
 // Why a file could not be used, in a few plain words: the system's own words for

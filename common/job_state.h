@@ -41,7 +41,9 @@ struct JobState {
     // Set by a front end to ask the running job to stop at its next piece; the front end
     // clears it before it starts a job.
     std::atomic<bool> stopRequested{false};
-    // True after a merge that succeeded with every part matching its checksum.
+    // True when the last job was a merge that ended in success with every part and the
+    // info file checked against the set's checksum list. Reset at the start of each job;
+    // read once `idle` is true.
     std::atomic<bool> checksumsChecked{false};
 };
 

@@ -17,8 +17,9 @@ enum StatusCode : int32_t {
     StatusMergedNotWritten = 210,
     StatusSizeMismatch = 211,
     StatusInputChanged = 212,
+    StatusPartChanged = 213,
 };
 
 // The highest code. A new code takes the next value and moves this mark, so that the
 // outcome table's test can walk every code.
-constexpr int32_t lastStatusCode = StatusInputChanged;
+constexpr int32_t lastStatusCode = StatusPartChanged;

@@ -38,13 +38,9 @@ CopyResult copyThroughBuffer(SystemFile source, SystemFile destination, int32_t 
         if (jobState.stopRequested.load(std::memory_order_relaxed))
             return {CopyStopped, {}};
         const int32_t piece = std::min(chunkSize, byteCount - copied);
-        const int64_t delivered = readFully(source, buffer.get(), piece);
-        if (delivered < 0)
-            return failedWith(CopyReadFailed, FailureSystem, lastSystemError());
-        if (delivered > 0 && !writeFully(destination, buffer.get(), delivered))
-            return failedWith(CopyWriteFailed, FailureSystem, lastSystemError());
-        if (delivered != piece)
-            return failedWith(CopyReadFailed, FailureTooShort);
+        const CopyResult result = copyPiece(source, &destination, buffer.get(), piece);
+        if (result.outcome != CopyComplete)
+            return result;
         copied += piece;
         countMoved(bytesMoved, piece);
     }
@@ -52,6 +48,44 @@ CopyResult copyThroughBuffer(SystemFile source, SystemFile destination, int32_t 
 }
 
 }  // namespace
+
+CopyResult copyPiece(SystemFile source, const SystemFile* destination, char* buffer, int32_t count)
+{
+    const int64_t delivered = readFully(source, buffer, count);
+    if (delivered < 0)
+        return failedWith(CopyReadFailed, FailureSystem, lastSystemError());
+    if (destination != nullptr && delivered > 0 && !writeFully(*destination, buffer, delivered))
+        return failedWith(CopyWriteFailed, FailureSystem, lastSystemError());
+    if (delivered != count)
+        return failedWith(CopyReadFailed, FailureTooShort);
+    return {};
+}
+
+CopyResult copyAndHash(SystemFile source, const SystemFile* destination, int32_t byteCount, char* buffer,
+                       Sha256Digest& digest, std::atomic<uint64_t>* bytesMoved)
+{
+    if (byteCount < 0)
+        return failedWith(CopyReadFailed, FailureTooShort);
+    Sha256Hash hash;
+    startSha256(hash);
+    for (int32_t copied = 0; copied < byteCount;) {
+        if (jobState.stopRequested.load(std::memory_order_relaxed)) {
+            finishSha256(hash);
+            return {CopyStopped, {}};
+        }
+        const int32_t piece = std::min(copyChunkSize, byteCount - copied);
+        const CopyResult result = copyPiece(source, destination, buffer, piece);
+        if (result.outcome != CopyComplete) {
+            finishSha256(hash);
+            return result;
+        }
+        addToSha256(hash, buffer, static_cast<std::size_t>(piece));
+        copied += piece;
+        countMoved(bytesMoved, piece);
+    }
+    digest = finishSha256(hash);
+    return {};
+}
 
 // Where the system can copy between the two files itself, a range of at least one chunk
 // never passes through this process; whatever it cannot copy, and every smaller range,

@@ -1,5 +1,6 @@
 #pragma once
 #include "common/file_io.h"
+#include "common/sha256.h"
 
 #include <atomic>
 #include <cstdint>
@@ -53,3 +54,14 @@ CopyResult copyOpenRange(SystemFile source, SystemFile destination, int32_t byte
 // closed again; a failed close of the destination counts as a failed write.
 CopyOutcome copyByteRange(const std::string& sourcePath, const std::string& destinationPath, int32_t byteCount,
                           int32_t startPosition, bool append, std::atomic<uint64_t>* bytesMoved = nullptr);
+
+// Reads `count` bytes from the source's position into `buffer` and writes them to the
+// destination's, if there is one: one piece of a copy, through a buffer of the caller's.
+CopyResult copyPiece(SystemFile source, const SystemFile* destination, char* buffer, int32_t count);
+
+// Copies `byteCount` bytes from the source's current position to the destination's through
+// `buffer` (copyChunkSize bytes), and hashes every piece from that buffer into `digest`:
+// the bytes hashed are the bytes written. Without a `destination` the bytes are only read
+// and hashed. `digest` is filled only when the copy is complete. Neither file is closed.
+CopyResult copyAndHash(SystemFile source, const SystemFile* destination, int32_t byteCount, char* buffer,
+                       Sha256Digest& digest, std::atomic<uint64_t>* bytesMoved = nullptr);

@@ -58,6 +58,17 @@ std::string infoName(const std::string& baseName)
     return baseName + "_part0.qvo";
 }
 
+std::string checksumListName(const std::string& baseName)
+{
+    return baseName + "_parts.sha256";
+}
+
+std::string fileNameOf(const std::string& path)
+{
+    const std::string::size_type separator = path.rfind(pathSeparator);
+    return separator == std::string::npos ? path : path.substr(separator + 1);
+}
+
 std::string mergedName(const std::string& baseName, const std::string& extension)
 {
     if (extension == ".")
@@ -124,9 +135,13 @@ bool recordReadsBack(const InfoRecord& record)
 // True when the longest name of the set fits the path buffer with its NUL.
 bool setNamesFit(const std::string& baseName, const InfoRecord& record)
 {
-    const std::size_t longest = std::max({partName(baseName, record.partCount).size(), infoName(baseName).size(),
-                                          mergedName(baseName, record.extension).size()});
-    return longest < pathCapacity;
+    const std::string names[] = {partName(baseName, record.partCount), infoName(baseName),
+                                 checksumListName(baseName), mergedName(baseName, record.extension)};
+    for (const std::string& name : names) {
+        if (name.size() >= pathCapacity || fileNameOf(name).size() > longestFileName)
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -203,7 +218,24 @@ StatusCode parseInfoFileStart(const std::string& bytes, InfoRecord& record)
     return parseInfoLine(flipHighBits(bytes.substr(0, lineEnd)), record);
 }
 
-StatusCode readInfoFile(const std::string& baseName, InfoRecord& record, FileProblem* problem)
+namespace {
+
+// Hashes `bytes`, then whatever of the file follows them, to the file's end.
+Sha256Digest digestOfWholeFile(SystemFile file, const std::string& bytes)
+{
+    Sha256Hash hash;
+    startSha256(hash);
+    addToSha256(hash, bytes.data(), bytes.size());
+    std::string rest(infoReadLimit, '\0');
+    for (int64_t got; (got = readFully(file, rest.data(), infoReadLimit)) > 0;)
+        addToSha256(hash, rest.data(), static_cast<std::size_t>(got));
+    return finishSha256(hash);
+}
+
+}  // namespace
+
+StatusCode readInfoFile(const std::string& baseName, InfoRecord& record, FileProblem* problem,
+                        Sha256Digest* fileDigest)
 {
     SystemFile info = openForReading(infoName(baseName));
     if (!info.isOpen()) {
@@ -214,12 +246,16 @@ StatusCode readInfoFile(const std::string& baseName, InfoRecord& record, FilePro
     std::string bytes(static_cast<std::size_t>(std::min<int64_t>(info.length, infoReadLimit)), '\0');
     const int64_t got = readFully(info, bytes.data(), static_cast<int64_t>(bytes.size()));
     const int32_t readError = lastSystemError();
+    if (got >= 0) {
+        bytes.resize(static_cast<std::size_t>(got));
+        if (fileDigest != nullptr)
+            *fileDigest = digestOfWholeFile(info, bytes);
+    }
     closeFile(info);
     if (got < 0) {
         if (problem != nullptr)
             *problem = {FailureSystem, readError};
         return StatusInfoMissing;
     }
-    bytes.resize(static_cast<std::size_t>(got));
     return parseInfoFileStart(bytes, record);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "common/file_io.h"
+#include "common/sha256.h"
 #include "common/status_codes.h"
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 //
 //   part N     baseName + "_part" + N + ".qv"       bytes of the input, raw
 //   info file  baseName + "_part0.qvo"              the info record, flipHighBits applied
+//   list       baseName + "_parts.sha256"           the SHA-256 of each file, as sha256sum writes them
 //   merged     baseName + "_merged" + extension     written by a merge
 //
 // The plain info record is infoSignature "." partCount extension "." fileSize, with no
@@ -25,6 +27,7 @@ std::string flipHighBits(std::string bytes);
 
 std::string partName(const std::string& baseName, int32_t partNumber);
 std::string infoName(const std::string& baseName);
+std::string checksumListName(const std::string& baseName);
 // A recorded extension of "." alone stands for an input without extension.
 std::string mergedName(const std::string& baseName, const std::string& extension);
 
@@ -58,14 +61,21 @@ std::string plainInfoRecord(const InfoRecord& record);
 // what remains: the quotient rounded up. 0 when `partSize` is 0, of which no part is made.
 int32_t partCountFor(int64_t fileSize, uint32_t partSize);
 
+// The last component of `path`: the file name alone.
+std::string fileNameOf(const std::string& path);
+
+// The longest file name (last component of a path) that file systems take.
+constexpr std::size_t longestFileName = 255;
+
 // Whether a set could be merged back, and if not, why.
 enum class Mergeability { Mergeable, ExtensionNotRecordable, NamesTooLong };
 
 // Whether the set of `record` under `baseName` could be merged back: its info file must
 // read back as the same count, extension and size (the extension holds no byte the reader
 // refuses and none that the transform turns into a line end), and every name of the set
-// (its last part, its info file, its merged file) must fit a path of at most 259
-// characters, so that any of them can be chosen for a merge.
+// (its last part, its info file, its checksum list, its merged file) must fit a path of at
+// most 259 characters, so that any of them can be chosen for a merge, and a file name of
+// at most 255 characters.
 Mergeability mergeabilityOf(const std::string& baseName, const InfoRecord& record);
 
 // Writes the info file of `baseName` under the writing rules of file_io.h, replacing an
@@ -90,5 +100,7 @@ constexpr int32_t infoReadLimit = 64 * 1024 + 1;
 
 // Reads and validates the info file of `baseName`: StatusInfoMissing when it cannot be
 // opened or read (with the reason in `problem` when one is given), StatusInfoInvalid when
-// its record is not valid, StatusOk with `record` filled.
-StatusCode readInfoFile(const std::string& baseName, InfoRecord& record, FileProblem* problem = nullptr);
+// its record is not valid, StatusOk with `record` filled. With `fileDigest`, the digest of
+// every byte of the file goes there as well, from the same reading.
+StatusCode readInfoFile(const std::string& baseName, InfoRecord& record, FileProblem* problem = nullptr,
+                        Sha256Digest* fileDigest = nullptr);

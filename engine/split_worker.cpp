@@ -3,9 +3,14 @@
 #include "common/platform.h"
 #include "common/records.h"
 #include "engine/byte_copy.h"
+#include "engine/checksum_list.h"
+#include "engine/part_threads.h"
 #include "engine/part_set.h"
 #include "engine/worker_steps.h"
 #include "engine/workers.h"
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -19,23 +24,39 @@ bool inputChangedSinceChecks(int64_t fileSize, int64_t checkedSize, uint32_t par
     return fileSize > largestSplitFile || fileSize < 2 || fileSize < partSize;
 }
 
+// What the split writes: the set of `record`, in parts of `partSize` bytes, from the input.
+struct SetToWrite {
+    std::string inputPath;
+    std::string baseName;
+    uint32_t partSize;
+    InfoRecord record;
+};
+
+// One thread's side of the split: its own handle on the input, where that stands (-1 when
+// not known; a copy in order needs no seek), and its buffer.
+struct PartWriter {
+    SystemFile input;
+    int64_t inputPosition = 0;
+    std::unique_ptr<char[]> buffer{new char[copyChunkSize]};
+};
+
 // Writes one part of `length` bytes from the input's position `start`, through the one
-// handle that was checked when the part's name was opened. `inputPosition` is where the
-// input stands, -1 when that is not known; a copy in order needs no seek.
-bool writePart(SystemFile input, int64_t& inputPosition, const std::string& inputPath, const std::string& name,
-               int64_t start, int32_t length)
+// handle that was checked when the part's name was opened, with the digest of the bytes
+// written; false (with the failure noted) when it could not be written in full.
+bool writePart(PartWriter& writer, const std::string& inputPath, const std::string& name, int64_t start,
+               int32_t length, Sha256Digest& digest)
 {
-    SystemFile part = openForWriting(name, WriteMode::Replace, &input.identity);
+    SystemFile part = openForWriting(name, WriteMode::Replace, &writer.input.identity);
     if (!part.isOpen()) {
         noteFailedFile(name, part.problem);
         return false;
     }
     CopyResult result;
-    if (inputPosition != start && !seekTo(input, start))
+    if (writer.inputPosition != start && !seekTo(writer.input, start))
         result = {CopyReadFailed, {FailureSystem, lastSystemError()}};
     else
-        result = copyOpenRange(input, part, length, &jobState.bytesMoved);
-    inputPosition = result.outcome == CopyComplete ? start + length : -1;
+        result = copyAndHash(writer.input, &part, length, writer.buffer.get(), digest, &jobState.bytesMoved);
+    writer.inputPosition = result.outcome == CopyComplete ? start + length : -1;
 
     const bool closed = closeFile(part);
     const int32_t closeError = lastSystemError();
@@ -48,24 +69,94 @@ bool writePart(SystemFile input, int64_t& inputPosition, const std::string& inpu
     return result.outcome == CopyComplete && closed;
 }
 
-// Writes parts 1 to partCount; false when at least one could not be created in full. A
-// part that fails is left as far as it was written, and the split goes on with the next.
-bool writeParts(SystemFile input, const std::string& inputPath, const std::string& baseName, uint32_t partSize,
-                const InfoRecord& record)
+// Writes part `partNumber` of the set; a part that fails counts the split as
+// StatusPartNotCreated and is left as far as it was written.
+bool writePartNumber(PartWriter& writer, const SetToWrite& set, int32_t partNumber, Sha256Digest& digest)
 {
-    jobState.bytesTotal.store(static_cast<uint64_t>(record.fileSize), std::memory_order_relaxed);
+    const int64_t start = static_cast<int64_t>(set.partSize) * (partNumber - 1);
+    const int64_t length = partNumber < set.record.partCount ? set.partSize : set.record.fileSize - start;
+    if (writePart(writer, set.inputPath, partName(set.baseName, partNumber), start, static_cast<int32_t>(length),
+                  digest))
+        return true;
+    noteJobCode(StatusPartNotCreated);
+    return false;
+}
+
+void addPartLine(ChecksumListWriter& list, const SetToWrite& set, int32_t partNumber, const Sha256Digest& digest)
+{
+    addChecksumLine(list, digest, fileNameOf(partName(set.baseName, partNumber)));
+}
+
+// Writes the parts one after another, each part's line as soon as it is written in full;
+// false when at least one could not be.
+bool writePartsInOrder(PartWriter& writer, const SetToWrite& set, ChecksumListWriter& list)
+{
     bool everyPartWritten = true;
-    int64_t inputPosition = 0;
-    for (int32_t partNumber = 1; partNumber <= record.partCount && !stopRequested(); ++partNumber) {
-        const int64_t start = static_cast<int64_t>(partSize) * (partNumber - 1);
-        const int64_t length = partNumber < record.partCount ? partSize : record.fileSize - start;
-        if (!writePart(input, inputPosition, inputPath, partName(baseName, partNumber), start,
-                       static_cast<int32_t>(length))) {
-            noteJobCode(StatusPartNotCreated);
+    for (int32_t partNumber = 1; partNumber <= set.record.partCount && !stopRequested(); ++partNumber) {
+        Sha256Digest digest;
+        if (writePartNumber(writer, set, partNumber, digest))
+            addPartLine(list, set, partNumber, digest);
+        else
             everyPartWritten = false;
-        }
     }
     return everyPartWritten;
+}
+
+// Writes the parts two at a time, one through each writer, then the lines of those written
+// in full, in part order; false when at least one could not be written.
+bool writePartsTwoAtATime(PartWriter (&writers)[2], const SetToWrite& set, ChecksumListWriter& list)
+{
+    const auto slots = static_cast<std::size_t>(set.record.partCount) + 1;
+    std::vector<Sha256Digest> digests(slots);
+    std::vector<char> written(slots, 0);  // char, not bool: the two threads set neighbours
+    forEachPartOnTwoThreads(set.record.partCount, [&](int thread, int32_t partNumber) {
+        if (stopRequested())
+            return false;
+        const auto slot = static_cast<std::size_t>(partNumber);
+        written[slot] = writePartNumber(writers[thread], set, partNumber, digests[slot]) ? 1 : 0;
+        return true;
+    });
+    bool everyPartWritten = true;
+    for (int32_t partNumber = 1; partNumber <= set.record.partCount; ++partNumber) {
+        if (written[static_cast<std::size_t>(partNumber)] != 0)
+            addPartLine(list, set, partNumber, digests[static_cast<std::size_t>(partNumber)]);
+        else
+            everyPartWritten = false;
+    }
+    return everyPartWritten;
+}
+
+// Writes every part with its line of the list: large parts two at a time, through a second
+// handle on the input that must lead to the same file, others in order.
+bool writeParts(SystemFile input, const SetToWrite& set, ChecksumListWriter& list)
+{
+    jobState.bytesTotal.store(static_cast<uint64_t>(set.record.fileSize), std::memory_order_relaxed);
+    PartWriter writers[2];
+    writers[0].input = input;
+    if (set.partSize < parallelPartSize || set.record.partCount < 2)
+        return writePartsInOrder(writers[0], set, list);
+    writers[1].input = openForReading(set.inputPath);
+    const bool sameInput = writers[1].input.isOpen() && writers[1].input.identity == input.identity;
+    const bool everyPartWritten =
+        sameInput ? writePartsTwoAtATime(writers, set, list) : writePartsInOrder(writers[0], set, list);
+    if (writers[1].input.isOpen())
+        closeFile(writers[1].input);
+    return everyPartWritten;
+}
+
+// Ends the list with the info file's line and closes it; false (with the failure noted)
+// when the list could not be written in full.
+bool finishList(ChecksumListWriter& list, const std::string& baseName, const InfoRecord& record)
+{
+    const std::string infoBytes = flipHighBits(plainInfoRecord(record));
+    Sha256Hash hash;
+    startSha256(hash);
+    addToSha256(hash, infoBytes.data(), infoBytes.size());
+    addChecksumLine(list, finishSha256(hash), fileNameOf(infoName(baseName)));
+    if (closeChecksumListWriter(list))
+        return true;
+    noteFailedFile(list.name, list.problem);
+    return false;
 }
 
 // Whether the split of the opened input may write its set: StatusOk, or the code the job
@@ -90,18 +181,51 @@ StatusCode checkOpenedInput(const SystemFile& input, const std::string& inputPat
 }
 
 // Writes the info file, the last file of the set, once the parts are written; the job's
-// final code. A split asked to stop writes none.
+// final code.
 StatusCode writeInfoAfterParts(const std::string& baseName, const InfoRecord& record,
                                const FileIdentity& inputIdentity, bool partsWritten)
 {
-    if (stopRequested())
-        return StatusInfoNotCreated;
     FileProblem infoProblem;
     if (writeInfoFile(baseName, record, &inputIdentity, &infoProblem) != StatusOk) {
         noteFailedFile(infoName(baseName), infoProblem);
         return StatusInfoNotCreated;
     }
     return partsWritten ? StatusOk : StatusPartNotCreated;
+}
+
+// A split asked to stop writes neither its list nor its info file: the part of the list
+// written so far is closed and removed, unless its name has come to lead to another file.
+void discardUnfinishedList(ChecksumListWriter& list, bool listOpened)
+{
+    if (!listOpened)
+        return;
+    const FileIdentity made = list.file.identity;
+    closeChecksumListWriter(list);
+    removeFileIfIdentical(list.name, made);
+}
+
+// Writes the set of the checked input: removes an earlier info file and list of these
+// names, then writes the parts, the list and the info file, in this order, so that a split
+// that stops before its end leaves no info file. The job's final code.
+StatusCode writeSet(SystemFile input, const SetToWrite& set)
+{
+    FileProblem notRemoved;  // a file that stays is refused when it is written over
+    removeRegularFileOrLink(infoName(set.baseName), notRemoved);
+    removeRegularFileOrLink(checksumListName(set.baseName), notRemoved);
+
+    ChecksumListWriter list;
+    const bool listOpened = openChecksumListForWriting(list, checksumListName(set.baseName), &input.identity);
+    if (!listOpened)
+        noteFailedFile(list.name, list.problem);
+    const bool partsWritten = writeParts(input, set, list);
+    if (stopRequested()) {
+        discardUnfinishedList(list, listOpened);
+        return StatusInfoNotCreated;
+    }
+    // A set whose list is not whole gets no info file: it would merge without its proof.
+    if (!listOpened || !finishList(list, set.baseName, set.record))
+        return StatusInfoNotCreated;
+    return writeInfoAfterParts(set.baseName, set.record, input.identity, partsWritten);
 }
 
 }  // namespace
@@ -123,10 +247,9 @@ uint32_t splitWorker(void* argument)
     const auto fileSize = static_cast<int32_t>(input.length);
     const InfoRecord record{partCountFor(fileSize, partSize), names.extension, fileSize};
     StatusCode code = checkOpenedInput(input, inputPath, partSize, checkedSize, names.baseName, record);
-    const bool partsWritten = code == StatusOk && writeParts(input, inputPath, names.baseName, partSize, record);
-    closeFile(input);
     if (code == StatusOk)
-        code = writeInfoAfterParts(names.baseName, record, input.identity, partsWritten);
+        code = writeSet(input, {inputPath, names.baseName, partSize, record});
+    closeFile(input);
     endJob(code);
     return 0;
 }

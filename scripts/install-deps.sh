@@ -6,8 +6,10 @@ set -euo pipefail
 packages=(
     # native builds, tests, sanitizers and the fuzzer
     cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev googletest
-    # the benchmark's reference tools (split, cat, xargs)
-    coreutils findutils
+    # SHA-256 of the checksum lists
+    nettle-dev
+    # the benchmark's reference tools (split, cat, xargs, sha256sum, openssl dgst)
+    coreutils findutils openssl
     # the Linux window program
     qt6-base-dev fonts-liberation
     # the Windows program: cross compiler, Wine, a virtual display and screenshots

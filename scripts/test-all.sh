@@ -56,6 +56,6 @@ rm -rf "$out/fuzz/corpus" && cp -r "$root/tests/fuzz/corpus" "$out/fuzz/corpus"
 grep -E '^stat::number_of_executed_units' "$out/fuzz/fuzz.log"
 
 step "Windows: cross build, unit tests and end-to-end tests under Wine"
-bash "$root/tests/win32/run-under-wine.sh" "$root" "$out/win"
+QV_LINUX_CLI="$out/gcc/cli/quorvanteline-cli" bash "$root/tests/win32/run-under-wine.sh" "$root" "$out/win"
 
 step "every test passed"

@@ -1,5 +1,6 @@
-// The split checks at the longest names a set may have: a merged name of 259 characters
-// can be chosen, one of 260 cannot, so that split is refused before anything is written.
+// The split checks at the longest names a set may have: the longest is the checksum
+// list's; one of 259 characters can be chosen, one of 260 cannot, so that split is refused
+// before anything is written.
 
 #include "checks/split_checks.h"
 #include "common/platform.h"
@@ -16,7 +17,7 @@ namespace {
 
 struct NameAtTheLimit {
     const char* name;
-    std::size_t mergedLength;
+    std::size_t listLength;
     bool refused;
 };
 
@@ -30,11 +31,13 @@ TEST_P(NameAtTheLimitTest, IsJudgedByTheLongestNameOfTheSet)
     const NameAtTheLimit& limit = GetParam();
     const std::string folder = dir.path(std::string(150, 'd'));
     std::filesystem::create_directory(folder);
-    // The merged name is the input's path with "_merged" before the extension.
-    const std::size_t inputLength = limit.mergedLength - std::strlen("_merged");
-    const std::string input = folder + pathSeparator + std::string(inputLength - folder.size() - 1 - 4, 'n') + ".txt";
+    // The list's name is the input's path without its extension, then "_parts.sha256".
+    const std::size_t baseLength = limit.listLength - std::strlen("_parts.sha256");
+    const std::string base = folder + pathSeparator + std::string(baseLength - folder.size() - 1, 'n');
+    const std::string input = base + ".txt";
     writeFile(input, "0123456789");
-    ASSERT_EQ(mergedName(input.substr(0, input.size() - 4), ".txt").size(), limit.mergedLength);
+    ASSERT_EQ(checksumListName(base).size(), limit.listLength);
+    ASSERT_LT(mergedName(base, ".txt").size(), limit.listLength);
 
     const SplitPlan plan = planSplit(true, "2", input.c_str());
     if (limit.refused) {
@@ -46,8 +49,8 @@ TEST_P(NameAtTheLimitTest, IsJudgedByTheLongestNameOfTheSet)
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, NameAtTheLimitTest,
-                         ::testing::Values(NameAtTheLimit{"MergedNameOf259", 259, false},
-                                           NameAtTheLimit{"MergedNameOf260", 260, true}),
+                         ::testing::Values(NameAtTheLimit{"ListNameOf259", 259, false},
+                                           NameAtTheLimit{"ListNameOf260", 260, true}),
                          [](const ::testing::TestParamInfo<NameAtTheLimit>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -56,7 +56,8 @@ same "info record" docs/report_part0.qvo \
     '\xd1\xf5\xef\xf2\xf6\xe1\xee\xf4\xe5\xec\xe9\xee\xe5\xa0\xf6\xa0\xb1\xae\xb0\xae\xb3\xae\xf4\xf8\xf4\xae\xb1\xb0'
 [ "$(stat -c %s docs/report_part0.qvo)" -eq 28 ] && passed=$((passed + 1)) || fail "info file size"
 
-expect "verify a whole set" 0 "The part set is whole: 3 parts, 10 bytes." "" -- verify docs/report_part3.qv
+expect "verify a whole set" 0 "The part set is whole: 3 parts, 10 bytes; every file matches its checksum." "" \
+    -- verify docs/report_part3.qv
 expect "merge from a part" 0 "$ok" "" -- merge docs/report_part2.qv
 same "merged file" docs/report_merged.txt 0123456789
 expect "merge from the info file, absolute path" 0 "$ok" "" -- merge "$work/docs/report_part0.qvo"
@@ -128,7 +129,8 @@ expect "six parts of ten bytes give five" 0 "$ok" "" -- split six.bin --parts 6
 rm docs/report_part2.qv
 expect "verify a broken set" 20 "" "docs/report_part1.qv: part 2 is missing
 docs/report_part1.qv: the parts hold 6 bytes; the original file had 10
-docs/report_part1.qv: the part set is broken: 1 of 3 parts missing, 0 of the wrong size" -- verify docs/report_part1.qv
+docs/report_part1.qv: the part set is broken: 1 of 3 parts missing, 0 of the wrong size, 0 not matching their \
+checksums" -- verify docs/report_part1.qv
 expect "merge with a part missing" 7 "" "$work/docs/report_part2.qv: No such file or directory
 docs/report_part1.qv: part 2 is missing
 docs/report_part1.qv: One or more input files couldn't be found. The operation might not be fully successful." \
@@ -144,12 +146,16 @@ expect "no info file" 4 "" "$work/docs/none_part0.qvo: No such file or directory
 docs/none_part1.qv: Part0.qvo file, which contains the information, could not be found. operation failed." \
     -- merge docs/none_part1.qv
 printf 4567 >docs/report_part2.qv && printf 8 >docs/report_part3.qv
-expect "merged file too short" 11 "" "docs/report_part1.qv: part 3 has the wrong size
-docs/report_part1.qv: The merged file does not have the size of the original \
-file; the parts may be damaged." -- merge docs/report_part1.qv
+expect "parts that add up wrong" 13 "" "$work/docs/report_part3.qv: is not as it was split
+docs/report_part1.qv: part 3 has the wrong size
+docs/report_part1.qv: part 3 differs from its checksum
+docs/report_part1.qv: A part of the set is not as it was split; the merged file is not the original." \
+    -- merge docs/report_part1.qv
 expect "verify a short last part" 20 "" "docs/report_part1.qv: part 3 has the wrong size
+docs/report_part1.qv: part 3 differs from its checksum
 docs/report_part1.qv: the parts hold 9 bytes; the original file had 10
-docs/report_part1.qv: the part set is broken: 0 of 3 parts missing, 1 of the wrong size" -- verify docs/report_part1.qv
+docs/report_part1.qv: the part set is broken: 0 of 3 parts missing, 1 of the wrong size, 1 not matching their checksums" \
+    -- verify docs/report_part1.qv
 
 # A path that does not fit the path buffer.
 long=$(printf 'd%.0s' $(seq 1 250))

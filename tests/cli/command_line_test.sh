@@ -68,19 +68,19 @@ while IFS='|' read -r name args files; do
     [ "$made" -eq "$(wc -w <<<"$files")" ] || { fail "$name: $made files made: $(ls in out)"; good=0; }
     [ "$good" -eq 0 ] || passed=$((passed + 1))
 done <<'TABLE'
-options after the file|split in/d.bin --parts 3|in/d_part1.qv in/d_part2.qv in/d_part3.qv in/d_part0.qvo
-options before the file|split --parts 3 in/d.bin|in/d_part1.qv in/d_part2.qv in/d_part3.qv in/d_part0.qvo
-options before the command|--parts 3 split in/d.bin|in/d_part1.qv in/d_part2.qv in/d_part3.qv in/d_part0.qvo
-an = value|split --parts=3 in/d.bin|in/d_part1.qv in/d_part2.qv in/d_part3.qv in/d_part0.qvo
-an abbreviated option|split --par 3 in/d.bin|in/d_part1.qv in/d_part2.qv in/d_part3.qv in/d_part0.qvo
-a short option|split -n 3 in/d.bin|in/d_part1.qv in/d_part2.qv in/d_part3.qv in/d_part0.qvo
-a short option with its value joined|split -n3 in/d.bin|in/d_part1.qv in/d_part2.qv in/d_part3.qv in/d_part0.qvo
-a cluster of short options|split -qn3 in/d.bin|in/d_part1.qv in/d_part2.qv in/d_part3.qv in/d_part0.qvo
-a size|split -s 1 in/d.bin|in/d_part1.qv in/d_part2.qv in/d_part3.qv in/d_part0.qvo
-a size with =|split --size=2 in/d.bin|in/d_part1.qv in/d_part2.qv in/d_part0.qvo
-an output folder|split -n 2 -C out in/d.bin|out/d_part1.qv out/d_part2.qv out/d_part0.qvo
-an output folder with =|split --directory=out/ in/d.bin -n 2|out/d_part1.qv out/d_part2.qv out/d_part0.qvo
--- before a name that starts with a dash|split -n 2 -- -d.bin|./-d_part1.qv ./-d_part2.qv ./-d_part0.qvo
+options after the file|split in/d.bin --parts 3|in/d_part1.qv in/d_part2.qv in/d_part3.qv in/d_part0.qvo in/d_parts.sha256
+options before the file|split --parts 3 in/d.bin|in/d_part1.qv in/d_part2.qv in/d_part3.qv in/d_part0.qvo in/d_parts.sha256
+options before the command|--parts 3 split in/d.bin|in/d_part1.qv in/d_part2.qv in/d_part3.qv in/d_part0.qvo in/d_parts.sha256
+an = value|split --parts=3 in/d.bin|in/d_part1.qv in/d_part2.qv in/d_part3.qv in/d_part0.qvo in/d_parts.sha256
+an abbreviated option|split --par 3 in/d.bin|in/d_part1.qv in/d_part2.qv in/d_part3.qv in/d_part0.qvo in/d_parts.sha256
+a short option|split -n 3 in/d.bin|in/d_part1.qv in/d_part2.qv in/d_part3.qv in/d_part0.qvo in/d_parts.sha256
+a short option with its value joined|split -n3 in/d.bin|in/d_part1.qv in/d_part2.qv in/d_part3.qv in/d_part0.qvo in/d_parts.sha256
+a cluster of short options|split -qn3 in/d.bin|in/d_part1.qv in/d_part2.qv in/d_part3.qv in/d_part0.qvo in/d_parts.sha256
+a size|split -s 1 in/d.bin|in/d_part1.qv in/d_part2.qv in/d_part3.qv in/d_part0.qvo in/d_parts.sha256
+a size with =|split --size=2 in/d.bin|in/d_part1.qv in/d_part2.qv in/d_part0.qvo in/d_parts.sha256
+an output folder|split -n 2 -C out in/d.bin|out/d_part1.qv out/d_part2.qv out/d_part0.qvo out/d_parts.sha256
+an output folder with =|split --directory=out/ in/d.bin -n 2|out/d_part1.qv out/d_part2.qv out/d_part0.qvo out/d_parts.sha256
+-- before a name that starts with a dash|split -n 2 -- -d.bin|./-d_part1.qv ./-d_part2.qv ./-d_part0.qvo ./-d_parts.sha256
 TABLE
 
 # A merge into another folder reads the set where it is.
@@ -113,6 +113,10 @@ check "split summary" 0 "$ok
 wrote 3 parts of 4 bytes (the last 2 bytes) as ten_part1.qv..ten_part3.qv, ten_part0.qvo and ten_parts.sha256 in $work/s" ""
 run "$cli" merge s/ten_part0.qvo
 check "merge summary" 0 "$ok
+merged $work/s/ten_merged.bin (10 bytes); every part matched its checksum" ""
+rm s/ten_parts.sha256
+run "$cli" merge s/ten_part0.qvo
+check "merge summary without a list" 0 "$ok
 merged $work/s/ten_merged.bin (10 bytes); only sizes were checked (no checksum list)" ""
 run "$cli" split -n 6 s/ten.bin
 check "fewer parts than asked" 0 "$ok
@@ -149,7 +153,7 @@ check "an empty folder name" 20 "" "$p'': No such file or directory"
 
 chmod 755 in && chmod 644 in/d.bin && mkdir -p mine && chmod 777 mine
 run as_user "$cli" split -q -n 2 in/d.bin
-check "a folder the user cannot write" 3 "" "$p$work/in/d_part1.qv: Permission denied
+check "a folder the user cannot write" 3 "" "$p$work/in/d_parts.sha256: Permission denied
 ${p}in/d.bin: 2 more files could not be used
 ${p}in/d.bin: Part0.qvo file, which contains the information, could not be created. Please Try again."
 rm -f in/d_part0.qvo
@@ -176,7 +180,7 @@ run as_user "$cli" verify v/r_part1.qv
 check "an unreadable part" 20 "" "$p$work/v/r_part2.qv: Permission denied
 ${p}v/r_part1.qv: part 2 is missing
 ${p}v/r_part1.qv: the parts hold 6 bytes; the original file had 10
-${p}v/r_part1.qv: the part set is broken: 1 of 3 parts missing, 0 of the wrong size"
+${p}v/r_part1.qv: the part set is broken: 1 of 3 parts missing, 0 of the wrong size, 0 not matching their checksums"
 chmod 644 v/r_part2.qv && chmod 000 v/r_part0.qvo
 run as_user "$cli" verify v/r_part1.qv
 check "an unreadable info file" 20 "" "$p$work/v/r_part0.qvo: Permission denied
@@ -185,8 +189,9 @@ ${p}v/r_part1.qv: the part set is broken"
 chmod 644 v/r_part0.qvo && printf 8 >v/r_part3.qv
 run "$cli" verify v/r_part1.qv
 check "a short last part" 20 "" "${p}v/r_part1.qv: part 3 has the wrong size
+${p}v/r_part1.qv: part 3 differs from its checksum
 ${p}v/r_part1.qv: the parts hold 9 bytes; the original file had 10
-${p}v/r_part1.qv: the part set is broken: 0 of 3 parts missing, 1 of the wrong size"
+${p}v/r_part1.qv: the part set is broken: 0 of 3 parts missing, 1 of the wrong size, 1 not matching their checksums"
 
 # An empty name is shown so that it can be seen; a missing input exits 1, as the help says.
 run "$cli" split "" -n 2

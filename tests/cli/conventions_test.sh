@@ -107,9 +107,9 @@ a refused value|20||r.txt: Not an acceptable value|split r.txt --parts 0
 a refused text|20||r.txt: Please write positive integers only|split r.txt --size 1e3
 a refused count|20||r.txt: Selected value for Number of Parts is too large; can't continue.|split r.txt --parts 11
 a file that cannot be opened|1||absent.txt: No such file or directory\nabsent.txt: Input File cannot be opened|split absent.txt --parts 2
-a whole set|0|The part set is whole: 5 parts, 10 bytes.||verify sets/whole_part3.qv
-a set without part 2|20||sets/gone_part1.qv: part 2 is missing\nsets/gone_part1.qv: the parts hold 8 bytes; the original file had 10\nsets/gone_part1.qv: the part set is broken: 1 of 5 parts missing, 0 of the wrong size|verify sets/gone_part1.qv
-a part of the wrong size|20||sets/short_part0.qvo: part 2 has the wrong size\nsets/short_part0.qvo: the parts hold 9 bytes; the original file had 10\nsets/short_part0.qvo: the part set is broken: 0 of 5 parts missing, 1 of the wrong size|verify sets/short_part0.qvo
+a whole set|0|The part set is whole: 5 parts, 10 bytes; every file matches its checksum.||verify sets/whole_part3.qv
+a set without part 2|20||sets/gone_part1.qv: part 2 is missing\nsets/gone_part1.qv: the parts hold 8 bytes; the original file had 10\nsets/gone_part1.qv: the part set is broken: 1 of 5 parts missing, 0 of the wrong size, 0 not matching their checksums|verify sets/gone_part1.qv
+a part of the wrong size|20||sets/short_part0.qvo: part 2 has the wrong size\nsets/short_part0.qvo: part 2 differs from its checksum\nsets/short_part0.qvo: the parts hold 9 bytes; the original file had 10\nsets/short_part0.qvo: the part set is broken: 0 of 5 parts missing, 1 of the wrong size, 1 not matching their checksums|verify sets/short_part0.qvo
 an invalid info file|20||sets/bad_part4.qv: part0.qvo does not contain valid information; operation failed.\nsets/bad_part4.qv: the part set is broken|verify sets/bad_part4.qv
 a merge of a file of no set|5||r.txt: The file selected is not valid for merging; please choose files with extensions 'qv' and 'qvo' only|merge r.txt
 TABLE

@@ -71,8 +71,15 @@ ${p}report.txt: $notCreated"
 fresh
 ln report.txt report_part0.qvo
 run "$cli" split report.txt --parts 3
-check "a hard link to the input at the info name" 3 "$p$d/report_part0.qvo: is the file being split; not written over
-${p}report.txt: Part0.qvo file, which contains the information, could not be created. Please Try again."
+# An earlier info file is removed before part 1, whatever other names it has: the input
+# keeps its own name and bytes.
+check "a hard link to the input at the info name" 0 ""
+if [ "$(cat report.txt)" = "$(head -c 6000 /dev/zero | tr '\0' 'x')" ]; then
+    passed=$((passed + 1))
+else
+    echo "FAIL: the input lost its bytes"
+    failed=$((failed + 1))
+fi
 
 fresh
 mkdir folder.txt
@@ -128,17 +135,25 @@ run "$cli" verify report_part1.qv
 check "many parts missing" 20 "$(for n in {2..21}; do echo "${p}report_part1.qv: part $n is missing"; done)
 ${p}report_part1.qv: 5 more parts are missing
 ${p}report_part1.qv: the parts hold 1000 bytes; the original file had 6000
-${p}report_part1.qv: the part set is broken: 25 of 30 parts missing, 0 of the wrong size"
+${p}report_part1.qv: the part set is broken: 25 of 30 parts missing, 0 of the wrong size, 0 not matching their checksums"
 
 fresh set
 : >report_part3.qv
 run "$cli" verify report_part1.qv
 check "an empty last part in verify" 20 "${p}report_part1.qv: part 3 has the wrong size
+${p}report_part1.qv: part 3 differs from its checksum
 ${p}report_part1.qv: the parts hold 4000 bytes; the original file had 6000
-${p}report_part1.qv: the part set is broken: 0 of 3 parts missing, 1 of the wrong size"
+${p}report_part1.qv: the part set is broken: 0 of 3 parts missing, 1 of the wrong size, 1 not matching their checksums"
 run "$cli" merge report_part1.qv
-check "an empty last part in a merge" 11 "${p}report_part1.qv: part 3 has the wrong size
-${p}report_part1.qv: The merged file does not have the size of the original file; the parts may be damaged."
+check "an empty last part in a merge" 13 "$p$d/report_part3.qv: is not as it was split
+${p}report_part1.qv: part 3 has the wrong size
+${p}report_part1.qv: part 3 differs from its checksum
+${p}report_part1.qv: A part of the set is not as it was split; the merged file is not the original."
+rm report_parts.sha256
+run "$cli" merge report_part1.qv
+check "an empty last part in a merge without a list" 13 "$p$d/report_part3.qv: is not as it was split
+${p}report_part1.qv: part 3 has the wrong size
+${p}report_part1.qv: A part of the set is not as it was split; the merged file is not the original."
 
 # Under a file-size limit of 1 KiB, with SIGXFSZ at its default, writes fail and the
 # program says so instead of being killed.

@@ -6,7 +6,9 @@ Usage: interruption_test.py PATH_TO_CLI PATH_TO_CLI_WITH_FILE_FAULTS
 
 The second program holds every open of the file that QV_FILE_HOLD names until the job is
 asked to stop (tests/support/faulty_file_calls.h): the job is then certainly between two
-parts when the signal comes, with no timing guessed.
+parts when the signal comes, with no timing guessed. The 3 MiB input goes in four parts
+of 768 KiB, small enough to be copied one after another (larger parts go two at a time),
+so that the job holds at part 2 with part 1 whole and nothing after it.
 """
 import fcntl
 import os
@@ -23,6 +25,8 @@ cli, faulty = os.path.realpath(sys.argv[1]), os.path.realpath(sys.argv[2])
 failures = []
 passed = 0
 MIB = 1024 * 1024
+PART = 768 * 1024
+PARTS = "4"
 
 
 def check(condition, what):
@@ -65,11 +69,11 @@ def start_held(folder, args, held, stderr=subprocess.PIPE):
 
 def interrupt_merge(number):
     folder = fresh_folder()
-    subprocess.run([cli, "split", "-q", "-n", "3", "report.txt"], cwd=folder, check=True, capture_output=True)
+    subprocess.run([cli, "split", "-q", "-n", PARTS, "report.txt"], cwd=folder, check=True, capture_output=True)
     merged = os.path.join(folder, "report_merged.txt")
     job = start_held(folder, ["merge", "report_part1.qv"], "report_part2.qv")
     name = signal.Signals(number).name
-    check(wait_for(lambda: size_of(merged) == MIB), f"{name}: the merge did not reach part 2")
+    check(wait_for(lambda: size_of(merged) == PART), f"{name}: the merge did not reach part 2")
     job.send_signal(number)
     out, err = job.communicate(timeout=20)
     check(job.returncode == -number, f"{name} during a merge: ended with {job.returncode}")
@@ -81,15 +85,16 @@ def interrupt_merge(number):
 
 def interrupt_split(number):
     folder = fresh_folder()
-    job = start_held(folder, ["split", "-n", "3", "report.txt"], "report_part2.qv")
+    job = start_held(folder, ["split", "-n", PARTS, "report.txt"], "report_part2.qv")
     name = signal.Signals(number).name
     part1 = os.path.join(folder, "report_part1.qv")
-    check(wait_for(lambda: size_of(part1) == MIB), f"{name}: the split did not reach part 2")
+    check(wait_for(lambda: size_of(part1) == PART), f"{name}: the split did not reach part 2")
     job.send_signal(number)
     out, err = job.communicate(timeout=20)
     check(job.returncode == -number, f"{name} during a split: ended with {job.returncode}")
-    check(size_of(part1) == MIB, f"{name} during a split: part 1 was not kept")
+    check(size_of(part1) == PART, f"{name} during a split: part 1 was not kept")
     check(not os.path.exists(os.path.join(folder, "report_part0.qvo")), f"{name} during a split: an info file")
+    check(not os.path.exists(os.path.join(folder, "report_parts.sha256")), f"{name} during a split: a checksum list")
     check(not os.path.exists(os.path.join(folder, "report_part3.qv")), f"{name} during a split: a part after it")
     check(err.decode() == "quorvanteline-cli: report.txt: interrupted; the parts written so far stay, but without "
                           "an info file the set is incomplete\n", f"{name} during a split: stderr {err!r}")
@@ -123,7 +128,7 @@ def progress_on_terminal(columns, expected, absent):
     master, slave = pty.openpty()
     set_columns(slave, columns)
     os.set_blocking(master, False)
-    job = start_held(folder, ["split", "-n", "3", "report.txt"], "report_part2.qv", stderr=slave)
+    job = start_held(folder, ["split", "-n", PARTS, "report.txt"], "report_part2.qv", stderr=slave)
     os.close(slave)
     shown = read_available(master, 1.5)
     job.send_signal(signal.SIGINT)
@@ -148,7 +153,7 @@ def progress_follows_a_narrower_terminal():
     master, slave = pty.openpty()
     set_columns(slave, 200)
     os.set_blocking(master, False)
-    subprocess.run([cli, "split", "-q", "-n", "3", "report.txt"], cwd=folder, check=True, capture_output=True)
+    subprocess.run([cli, "split", "-q", "-n", PARTS, "report.txt"], cwd=folder, check=True, capture_output=True)
     job = start_held(folder, ["merge", "report_part1.qv"], "report_part2.qv", stderr=slave)
     wide = read_available(master, 1.0)
     set_columns(slave, 28)
@@ -173,7 +178,7 @@ def quiet_shows_no_progress():
     master, slave = pty.openpty()
     set_columns(slave, 80)
     os.set_blocking(master, False)
-    job = start_held(folder, ["split", "-q", "-n", "3", "report.txt"], "report_part2.qv", stderr=slave)
+    job = start_held(folder, ["split", "-q", "-n", PARTS, "report.txt"], "report_part2.qv", stderr=slave)
     os.close(slave)
     shown = read_available(master, 0.8)
     job.send_signal(signal.SIGINT)
@@ -185,8 +190,8 @@ def quiet_shows_no_progress():
 for number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
     interrupt_merge(number)
     interrupt_split(number)
-progress_on_terminal(200, ["33%", "1 MiB of 3 MiB", "/s", "left"], [])
-progress_on_terminal(28, ["33%", "1 MiB of 3 MiB"], ["/s", "left"])
+progress_on_terminal(200, ["25%", "768 KiB of 3 MiB", "/s", "left"], [])
+progress_on_terminal(28, ["25%", "768 KiB of 3 MiB"], ["/s", "left"])
 progress_follows_a_narrower_terminal()
 quiet_shows_no_progress()
 

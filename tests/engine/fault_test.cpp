@@ -4,11 +4,16 @@
 #include "common/job_state.h"
 #include "engine/byte_copy.h"
 #include "engine/part_set.h"
+#include "engine/part_threads.h"
+#include "engine/set_check.h"
 #include "faulty_file_calls.h"
 #include "worker_fixture.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -58,7 +63,8 @@ protected:
 
 // Interruptions, short transfers and a system copy that gives up: the copies still come
 // out whole, on both the system's copy and the buffer. Each fault is aimed at one file of
-// the split and one of the merge.
+// the split and one of the merge. The split hashes every byte it copies, so it never asks
+// the system to copy; the system's copy is met by a merge of a set without a checksum list.
 struct SurvivableCase {
     const char* why;
     const char* call;  // nullptr: no call fails
@@ -66,8 +72,9 @@ struct SurvivableCase {
     int times;
     int64_t transferLimit;
     int64_t systemCopyBytes;  // -1: the system copy is not limited
-    const char* splitFile;
+    const char* splitFile;    // nullptr: the split meets no such call
     const char* mergeFile;
+    bool mergeWithoutList;    // the list is removed before the merge, which the system then copies
 };
 
 class SurvivableFaultTest : public FaultTest, public ::testing::WithParamInterface<SurvivableCase> {};
@@ -77,15 +84,15 @@ TEST_P(SurvivableFaultTest, SplitAndMergeComeOutWhole)
     const SurvivableCase& fault = GetParam();
     makeInput(static_cast<std::size_t>(chunk) * 5 + chunk / 2);
     const auto arm = [&](const char* file) {
-        if (fault.call != nullptr)
+        if (fault.call != nullptr && file != nullptr)
             failCallsOn(fault.call, dir.path(file), fault.error, fault.times);
         limitTransfers(fault.transferLimit);
         if (fault.systemCopyBytes >= 0)
             failSystemCopyAfter(fault.systemCopyBytes, EIO);
     };
     // Every call the fault is armed for fails: all of them, or the first `times`.
-    const auto expectFaultMet = [&] {
-        if (fault.call == nullptr)
+    const auto expectFaultMet = [&](const char* file) {
+        if (fault.call == nullptr || file == nullptr)
             return;
         if (fault.times == everyCall) {
             EXPECT_GT(callsFailed(), 0) << fault.why;
@@ -96,24 +103,30 @@ TEST_P(SurvivableFaultTest, SplitAndMergeComeOutWhole)
     arm(fault.splitFile);
     ASSERT_EQ(split(input, static_cast<uint32_t>(chunk) * 5 / 2), StatusOk) << fault.why;
     EXPECT_EQ(joinedParts(3), content);
-    expectFaultMet();
+    expectFaultMet(fault.splitFile);
     resetFaults();
+    if (fault.mergeWithoutList)
+        std::filesystem::remove(checksumListName(base));
     arm(fault.mergeFile);
     ASSERT_EQ(merge(infoName(base)), StatusOk) << fault.why;
     EXPECT_EQ(readFile(merged), content);
-    expectFaultMet();
+    expectFaultMet(fault.mergeFile);
+    if (fault.mergeWithoutList) {
+        EXPECT_GT(callsMade("copyRangeOnce"), 0) << fault.why;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, SurvivableFaultTest,
     ::testing::Values(
-        SurvivableCase{"reads interrupted", "readOnce", EINTR, 3, 0, 0, "data.bin", "data_part2.qv"},
-        SurvivableCase{"writes interrupted", "writeOnce", EINTR, 3, 0, 0, "data_part2.qv", "data_merged.bin"},
-        SurvivableCase{"system copy interrupted", "copyRangeOnce", EINTR, 3, 0, -1, "data.bin", "data_merged.bin"},
-        SurvivableCase{"short reads and writes", nullptr, 0, 0, 1000, 0, "", ""},
-        SurvivableCase{"system copy fails part-way", nullptr, 0, 0, 0, chunk + 17, "", ""},
-        SurvivableCase{"no system copy at all", "copyRangeOnce", ENOSYS, everyCall, 0, -1, "data.bin",
-                       "data_merged.bin"}));
+        SurvivableCase{"reads interrupted", "readOnce", EINTR, 3, 0, 0, "data.bin", "data_part2.qv", false},
+        SurvivableCase{"writes interrupted", "writeOnce", EINTR, 3, 0, 0, "data_part2.qv", "data_merged.bin", false},
+        SurvivableCase{"system copy interrupted", "copyRangeOnce", EINTR, 3, 0, -1, nullptr, "data_merged.bin", true},
+        SurvivableCase{"short reads and writes", nullptr, 0, 0, 1000, 0, "", "", false},
+        SurvivableCase{"short reads and writes, no list", nullptr, 0, 0, 1000, 0, "", "", true},
+        SurvivableCase{"system copy fails part-way", nullptr, 0, 0, 0, chunk + 17, "", "", true},
+        SurvivableCase{"no system copy at all", "copyRangeOnce", ENOSYS, everyCall, 0, -1, nullptr,
+                       "data_merged.bin", true}));
 
 TEST_F(FaultTest, TheBufferMovesTwoAndAHalfChunksInThreePieces)
 {
@@ -122,7 +135,7 @@ TEST_F(FaultTest, TheBufferMovesTwoAndAHalfChunksInThreePieces)
     ASSERT_EQ(split(input, static_cast<uint32_t>(content.size())), StatusOk);
     EXPECT_EQ(readFile(partName(base, 1)), content);
     EXPECT_EQ(callsMade("readOnce"), 3);
-    EXPECT_EQ(callsMade("writeOnce"), 3 + 1);  // and the info file
+    EXPECT_EQ(callsMade("writeOnce"), 3 + 2);  // and the checksum list and the info file
 }
 
 TEST_F(FaultTest, AReadThatFailsHalfWayLeavesThatPartShort)
@@ -146,6 +159,14 @@ TEST_F(FaultTest, AFullDeviceFailsThePartAndTheSplitGoesOn)
     EXPECT_EQ(readFile(partName(base, 3)), content.substr(8));
     expectFailedFile(partName(base, 2), FailureSystem, ENOSPC);
     EXPECT_EQ(jobState.failedFiles.load(), 1u);
+    // The list has lines only for the parts written in full, then the info file's.
+    const std::string list = readFile(checksumListName(base));
+    EXPECT_EQ(list.size(), 3 * (64 + 2 + std::string("data_part1.qv\n").size()) + 1);
+    EXPECT_NE(list.find("  data_part1.qv\n"), std::string::npos);
+    EXPECT_EQ(list.find("data_part2.qv"), std::string::npos);
+    EXPECT_NE(list.find("  data_part3.qv\n"), std::string::npos);
+    EXPECT_NE(list.find("  data_part0.qvo\n"), std::string::npos);
+    EXPECT_EQ(merge(partName(base, 1)), StatusPartChanged);
 }
 
 TEST_F(FaultTest, AnInputThatCannotBeMeasuredWritesNothing)
@@ -192,13 +213,17 @@ TEST_F(FaultTest, AnEarlierMergedFileThatCannotBeRemovedIsNeitherWrittenNorAppen
     EXPECT_EQ(readFile(merged), "earlier");
 }
 
+// A merge of a set without a list is copied by the system; where that moves nothing, the
+// buffer copies the part.
 TEST_F(FaultTest, ASystemCopyThatMovesNothingLeavesTheCopyToTheBuffer)
 {
     makeInput(static_cast<std::size_t>(chunk) * 5 / 2);
-    callsMoveNothing("copyRangeOnce", input);
-    ASSERT_EQ(split(input, static_cast<uint32_t>(content.size())), StatusOk);
-    EXPECT_EQ(readFile(partName(base, 1)), content);
-    EXPECT_GT(callsMade("readOnce"), 0);
+    makeSet(static_cast<uint32_t>(content.size()));
+    std::filesystem::remove(checksumListName(base));
+    callsMoveNothing("copyRangeOnce", merged);
+    ASSERT_EQ(merge(partName(base, 1)), StatusOk);
+    EXPECT_EQ(readFile(merged), content);
+    EXPECT_GT(callsMade("copyRangeOnce"), 0);
 }
 
 // One call on one file of the set fails: the job ends with its code and names that file
@@ -239,6 +264,8 @@ INSTANTIATE_TEST_SUITE_P(
         OneFileFault{"CloseOfTheInfoFile", false, "closeOnce", "data_part0.qvo", EIO, StatusInfoNotCreated, EIO},
         OneFileFault{"CloseOfTheMergedFile", true, "closeOnce", "data_merged.bin", EIO, StatusMergedNotWritten, EIO},
         OneFileFault{"WriteOfTheInfoFile", false, "writeOnce", "data_part0.qvo", EFBIG, StatusInfoNotCreated, EFBIG},
+        OneFileFault{"WriteOfTheChecksumList", false, "writeOnce", "data_parts.sha256", ENOSPC, StatusInfoNotCreated,
+                     ENOSPC},
         OneFileFault{"FullDeviceInAMerge", true, "writeOnce", "data_merged.bin", ENOSPC, StatusMergedNotWritten,
                      ENOSPC},
         OneFileFault{"ReadOfTheInfoFile", true, "readOnce", "data_part0.qvo", EIO, StatusInfoMissing, EIO},
@@ -247,5 +274,54 @@ INSTANTIATE_TEST_SUITE_P(
         OneFileFault{"WriteThatMovesNothingIntoTheMergedFile", true, "writeOnce", "data_merged.bin", 0,
                      StatusMergedNotWritten, EIO}),
     [](const ::testing::TestParamInfo<OneFileFault>& info) { return std::string(info.param.name); });
+
+// Large parts go two at a time: a full device stops both copies and ends the merge with
+// 210; a part that cannot be opened is still counted and named.
+TEST_F(FaultTest, LargePartsCopiedTwoAtATimeStillReportTheirFaults)
+{
+    makeInput(static_cast<std::size_t>(parallelPartSize) * 9);
+    makeSet(static_cast<uint32_t>(parallelPartSize) * 2);
+    failWritesTo(merged, ENOSPC);
+    EXPECT_EQ(merge(partName(base, 1)), StatusMergedNotWritten);
+    expectFailedFile(merged, FailureSystem, ENOSPC);
+
+    resetFaults();
+    std::filesystem::remove(partName(base, 3));
+    EXPECT_EQ(merge(partName(base, 1)), StatusPartMissing);
+    expectFailedFile(partName(base, 3), FailureSystem, ENOENT);
+    EXPECT_TRUE(readFile(merged) == content.substr(0, parallelPartSize * 4) + content.substr(parallelPartSize * 6))
+        << "the parts that opened, in order";
+}
+
+// A re-split that stops after its first part, held in the open of part 2 and copied as it
+// stands then: the earlier info file and list are gone, so neither verify nor merge takes
+// the new part 1 and the old parts 2 to 5 for a whole set.
+TEST_F(FaultTest, AReSplitStoppedAfterItsFirstPartLeavesNoSetThatLooksWhole)
+{
+    makeInput(5000);
+    makeSet(1000);
+    const std::string earlier = content;
+    content = patternBytes(5000, 11);
+    writeFile(input, content);
+    ASSERT_TRUE(content.substr(1000, 1000) != earlier.substr(1000, 1000));
+
+    holdOpensOf(partName(base, 2));
+    int32_t code = 0;
+    std::thread job([&] { code = split(input, 1000); });
+    while (readFile(partName(base, 1)) != content.substr(0, 1000))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const TempDir stopped;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.root()))
+        std::filesystem::copy_file(entry.path(), stopped.root() / entry.path().filename());
+    releaseHeldOpens();
+    job.join();
+    EXPECT_EQ(code, StatusOk);
+
+    const std::string stoppedBase = stopped.path("data");
+    EXPECT_FALSE(fileExists(infoName(stoppedBase)));
+    EXPECT_TRUE(readFile(partName(stoppedBase, 2)) == earlier.substr(1000, 1000));
+    EXPECT_EQ(checkPartSet(partName(stoppedBase, 1)).recordCode, StatusInfoMissing);
+    EXPECT_EQ(merge(partName(stoppedBase, 1)), StatusInfoMissing);
+}
 
 }  // namespace

@@ -18,6 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// What a test can put at a name of the set before a split.
+enum class TakenBy { LinkToInput, HardLinkToInput, LinkElsewhere, DanglingLink, HardLinkElsewhere };
+
 class FileRulesTest : public WorkerTest {
 protected:
     void SetUp() override
@@ -27,18 +30,30 @@ protected:
     }
     void makeFifo(const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }
 
+    // Puts `kind` at a name of the set before a split; `elsewhere` then holds "keep me".
+    void takeName(const std::string& name, TakenBy kind)
+    {
+        writeFile(elsewhere, "keep me");
+        switch (kind) {
+        case TakenBy::LinkToInput: fs::create_symlink(input, name); break;
+        case TakenBy::HardLinkToInput: fs::create_hard_link(input, name); break;
+        case TakenBy::LinkElsewhere: fs::create_symlink(elsewhere, name); break;
+        case TakenBy::DanglingLink: fs::create_symlink(dir.path("nowhere.bin"), name); break;
+        case TakenBy::HardLinkElsewhere: fs::create_hard_link(elsewhere, name); break;
+        }
+    }
+
     std::string input = dir.path("report.txt");
     std::string base = dir.path("report");
     std::string merged = dir.path("report_merged.txt");
     std::string elsewhere = dir.path("elsewhere.bin");
 };
 
-// Names of the set that lead somewhere else: the split writes none of them, counts the part
-// or info file as not created, and leaves the input and every other file whole.
+// Part names that lead somewhere else: the split writes none of them, counts the part as
+// not created, and leaves the input and every other file whole.
 struct TakenNameCase {
     const char* why;
-    bool infoFile;  // the info file's name, else part 2's
-    enum { LinkToInput, HardLinkToInput, LinkElsewhere, DanglingLink, HardLinkElsewhere } kind;
+    TakenBy kind;
     int32_t reason;
 };
 
@@ -47,17 +62,10 @@ class TakenNameTest : public FileRulesTest, public ::testing::WithParamInterface
 TEST_P(TakenNameTest, IsNeitherWrittenNorEmptied)
 {
     const TakenNameCase& taken = GetParam();
-    const std::string name = taken.infoFile ? infoName(base) : partName(base, 2);
-    writeFile(elsewhere, "keep me");
-    switch (taken.kind) {
-    case TakenNameCase::LinkToInput: fs::create_symlink(input, name); break;
-    case TakenNameCase::HardLinkToInput: fs::create_hard_link(input, name); break;
-    case TakenNameCase::LinkElsewhere: fs::create_symlink(elsewhere, name); break;
-    case TakenNameCase::DanglingLink: fs::create_symlink(dir.path("nowhere.bin"), name); break;
-    case TakenNameCase::HardLinkElsewhere: fs::create_hard_link(elsewhere, name); break;
-    }
+    const std::string name = partName(base, 2);
+    takeName(name, taken.kind);
 
-    EXPECT_EQ(split(input, 4), taken.infoFile ? StatusInfoNotCreated : StatusPartNotCreated) << taken.why;
+    EXPECT_EQ(split(input, 4), StatusPartNotCreated) << taken.why;
     EXPECT_EQ(readFile(input), "0123456789");
     EXPECT_EQ(readFile(elsewhere), "keep me");
     EXPECT_FALSE(fileExists(dir.path("nowhere.bin")));
@@ -70,14 +78,55 @@ TEST_P(TakenNameTest, IsNeitherWrittenNorEmptied)
 INSTANTIATE_TEST_SUITE_P(
     Names, TakenNameTest,
     ::testing::Values(
-        TakenNameCase{"part: link to the input", false, TakenNameCase::LinkToInput, FailureSymbolicLink},
-        TakenNameCase{"part: hard link to the input", false, TakenNameCase::HardLinkToInput, FailureIsInput},
-        TakenNameCase{"part: link elsewhere", false, TakenNameCase::LinkElsewhere, FailureSymbolicLink},
-        TakenNameCase{"part: dangling link", false, TakenNameCase::DanglingLink, FailureSymbolicLink},
-        TakenNameCase{"part: hard link elsewhere", false, TakenNameCase::HardLinkElsewhere, FailureOtherNames},
-        TakenNameCase{"info: link to the input", true, TakenNameCase::LinkToInput, FailureSymbolicLink},
-        TakenNameCase{"info: hard link to the input", true, TakenNameCase::HardLinkToInput, FailureIsInput},
-        TakenNameCase{"info: dangling link", true, TakenNameCase::DanglingLink, FailureSymbolicLink}));
+        TakenNameCase{"link to the input", TakenBy::LinkToInput, FailureSymbolicLink},
+        TakenNameCase{"hard link to the input", TakenBy::HardLinkToInput, FailureIsInput},
+        TakenNameCase{"link elsewhere", TakenBy::LinkElsewhere, FailureSymbolicLink},
+        TakenNameCase{"dangling link", TakenBy::DanglingLink, FailureSymbolicLink},
+        TakenNameCase{"hard link elsewhere", TakenBy::HardLinkElsewhere, FailureOtherNames}));
+
+// An earlier info file or checksum list is removed before part 1, whatever it is: a link
+// goes, never its target, and a name with other names loses only this one. The new set is
+// then written whole.
+struct EarlierFileCase {
+    const char* why;
+    bool list;  // the list's name, else the info file's
+    TakenBy kind;
+};
+
+class EarlierFileTest : public FileRulesTest, public ::testing::WithParamInterface<EarlierFileCase> {};
+
+TEST_P(EarlierFileTest, IsRemovedAndNeverWrittenThrough)
+{
+    const EarlierFileCase& earlier = GetParam();
+    const std::string name = earlier.list ? checksumListName(base) : infoName(base);
+    takeName(name, earlier.kind);
+
+    EXPECT_EQ(split(input, 4), StatusOk) << earlier.why;
+    EXPECT_EQ(readFile(input), "0123456789");
+    EXPECT_EQ(readFile(elsewhere), "keep me");
+    EXPECT_FALSE(fileExists(dir.path("nowhere.bin")));
+    EXPECT_FALSE(fs::is_symlink(name));
+    EXPECT_EQ(merge(partName(base, 1)), StatusOk);
+    EXPECT_TRUE(jobState.checksumsChecked.load());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, EarlierFileTest,
+    ::testing::Values(EarlierFileCase{"info: link to the input", false, TakenBy::LinkToInput},
+                      EarlierFileCase{"info: hard link to the input", false, TakenBy::HardLinkToInput},
+                      EarlierFileCase{"info: dangling link", false, TakenBy::DanglingLink},
+                      EarlierFileCase{"list: link elsewhere", true, TakenBy::LinkElsewhere},
+                      EarlierFileCase{"list: hard link to the input", true, TakenBy::HardLinkToInput},
+                      EarlierFileCase{"list: hard link elsewhere", true, TakenBy::HardLinkElsewhere}));
+
+TEST_F(FileRulesTest, ADirectoryAtTheListNameIsLeftAndTheSetGetsNoInfoFile)
+{
+    fs::create_directory(checksumListName(base));
+    EXPECT_EQ(split(input, 4), StatusInfoNotCreated);
+    EXPECT_TRUE(fs::is_directory(checksumListName(base)));
+    EXPECT_FALSE(fileExists(infoName(base)));
+    EXPECT_STREQ(jobState.failedPath, checksumListName(base).c_str());
+}
 
 TEST_F(FileRulesTest, APartLinkedToAnotherPartOfTheSetIsNotWrittenTwice)
 {
@@ -198,12 +247,12 @@ TEST_F(FileRulesTest, ASetThatCouldNotBeMergedIsNotWritten)
     EXPECT_EQ(split(longName, 4), StatusInfoNotCreated);
     EXPECT_TRUE(fs::is_empty(longDir) || fs::directory_iterator(longDir)->path() == longName);
 
-    // Six characters less, and the longest name of the set, the merged one, has 259.
-    const std::string shorter = longName.substr(0, longName.size() - 10) + ".txt";
+    // Eight characters less, and the longest name of the set, the checksum list, has 259.
+    const std::string shorter = longName.substr(0, longName.size() - 12) + ".txt";
     writeFile(shorter, "0123456789");
     const std::string shorterBase = shorter.substr(0, shorter.size() - 4);
     EXPECT_EQ(split(shorter, 4), StatusOk);
-    ASSERT_EQ(mergedName(shorterBase, ".txt").size(), 259u);
+    ASSERT_EQ(checksumListName(shorterBase).size(), 259u);
     EXPECT_EQ(merge(infoName(shorterBase)), StatusOk);
 }
 

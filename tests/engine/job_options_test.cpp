@@ -2,6 +2,7 @@
 
 #include "common/job_state.h"
 #include "engine/part_set.h"
+#include "engine/part_threads.h"
 #include "worker_fixture.h"
 
 #include <filesystem>
@@ -26,7 +27,9 @@ TEST_F(JobOptionsTest, ASplitIntoAFolderWritesTheSetThereUnderItsOwnNames)
     EXPECT_EQ(readFile(partName(out + "/report", 1)), "0123");
     EXPECT_EQ(readFile(partName(out + "/report", 3)), "89");
     EXPECT_TRUE(fileExists(infoName(out + "/report")));
+    EXPECT_TRUE(fileExists(checksumListName(out + "/report")));
     EXPECT_FALSE(fileExists(partName(dir.path("report"), 1)));
+    EXPECT_FALSE(fileExists(checksumListName(dir.path("report"))));
     EXPECT_FALSE(fileExists(infoName(dir.path("report"))));
 }
 
@@ -46,19 +49,28 @@ TEST_F(JobOptionsTest, ASplitIntoAFolderThatIsGoneCreatesNoPart)
     EXPECT_FALSE(fileExists(partName(dir.path("report"), 1)));
 }
 
-// A split asked to stop keeps what it wrote and writes no info file; a merge asked to stop
-// leaves no merged file, not even the earlier one of that name.
-TEST_F(JobOptionsTest, AJobAskedToStopLeavesNoInfoFileAndNoMergedFile)
+// A split asked to stop keeps what it wrote and writes neither a checksum list nor an info
+// file; a merge asked to stop leaves no merged file, not even the earlier one of that name.
+// Small parts are copied one after another, large ones two at a time.
+class JobAskedToStopTest : public JobOptionsTest, public ::testing::WithParamInterface<uint32_t> {};
+
+TEST_P(JobAskedToStopTest, LeavesNoListNoInfoFileAndNoMergedFile)
 {
-    makeReportSet();
+    const uint32_t partSize = GetParam();
+    const std::string base = dir.path("report");
+    writeFile(input, patternBytes(static_cast<std::size_t>(partSize) * 3 - 1, 5));
+    ASSERT_EQ(split(input, partSize), StatusOk);
     writeFile(dir.path("report_merged.txt"), "old");
     jobState.stopRequested.store(true);
-    EXPECT_EQ(merge(partName(dir.path("report"), 1)), StatusMergedNotWritten);
+    EXPECT_EQ(merge(partName(base, 1)), StatusMergedNotWritten);
     EXPECT_FALSE(fileExists(dir.path("report_merged.txt")));
 
-    fs::remove(infoName(dir.path("report")));
-    EXPECT_EQ(split(input, 4, 10), StatusInfoNotCreated);
-    EXPECT_FALSE(fileExists(infoName(dir.path("report"))));
+    EXPECT_EQ(split(input, partSize), StatusInfoNotCreated);
+    EXPECT_FALSE(fileExists(infoName(base)));
+    EXPECT_FALSE(fileExists(checksumListName(base)));
 }
+
+INSTANTIATE_TEST_SUITE_P(PartSizes, JobAskedToStopTest,
+                         ::testing::Values(4u, static_cast<uint32_t>(parallelPartSize)));
 
 }  // namespace

@@ -95,15 +95,15 @@ TEST_F(MergeWorkerTest, PartsAboveTheCountAreNotRead)
     EXPECT_EQ(readFile(merged), "0123456789");
 }
 
-TEST_F(MergeWorkerTest, AMergedFileOfAnotherSizeThanRecordedIsReported)
+TEST_F(MergeWorkerTest, APartOfAnotherSizeIsNotAsSplitAndItsBytesStay)
 {
     makeReportSet();
     writeFile(partName(base, 2), "4567!");
-    EXPECT_EQ(merge(partName(base, 1)), StatusSizeMismatch);
+    EXPECT_EQ(merge(partName(base, 1)), StatusPartChanged);
     EXPECT_EQ(readFile(merged), "01234567!89");
 
     writeFile(partName(base, 2), "45");
-    EXPECT_EQ(merge(partName(base, 1)), StatusSizeMismatch);
+    EXPECT_EQ(merge(partName(base, 1)), StatusPartChanged);
 }
 
 TEST_F(MergeWorkerTest, AMissingPartOutranksTheSizeMismatch)

@@ -46,7 +46,37 @@ TEST(PartSetNames, FollowTheBaseName)
     EXPECT_EQ(infoName(base), base + "_part0.qvo");
     EXPECT_EQ(mergedName(base, ".txt"), base + "_merged.txt");
     EXPECT_EQ(mergedName(base, "."), base + "_merged");
+    EXPECT_EQ(checksumListName(base), base + "_parts.sha256");
+    EXPECT_EQ(fileNameOf(checksumListName(base)), "report_parts.sha256");
 }
+
+// Every name of a set must fit a path of 259 characters and a file name of 255, the list's
+// name and the merged one's included.
+struct NamesFitCase {
+    const char* why;
+    std::size_t stemLength;  // the file name part of baseName
+    const char* extension;
+    bool fits;
+};
+
+class SetNamesFitTest : public ::testing::TestWithParam<NamesFitCase> {};
+
+TEST_P(SetNamesFitTest, KeepsEveryNameWithinTheLimits)
+{
+    const NamesFitCase& names = GetParam();
+    std::string base(1, pathSeparator);
+    base.append(names.stemLength, 'n');
+    EXPECT_EQ(mergeabilityOf(base, {3, names.extension, 10}) == Mergeability::Mergeable, names.fits) << names.why;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, SetNamesFitTest,
+    ::testing::Values(NamesFitCase{"the list's name at 255", 242, ".b", true},
+                      NamesFitCase{"the list's name at 256", 243, ".b", false},
+                      NamesFitCase{"a name of 249 characters at a drive's root", 245, ".txt", false},
+                      NamesFitCase{"the merged name at 256", 240, ".txtxtxtx", false},
+                      NamesFitCase{"the merged name at 255", 240, ".txtxtxt", true},
+                      NamesFitCase{"the whole list path at 260", 246, ".b", false}));
 
 struct SplitNamesCase {
     std::string input;

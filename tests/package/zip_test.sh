@@ -45,14 +45,15 @@ readme="$unpacked/$folder/README.txt"
 grep -q '^MIT License' "$unpacked/$folder/LICENSE.txt" || fail "LICENSE.txt does not hold the MIT License"
 grep -q 'From the zip, nothing needs installing' "$readme" || fail "README.txt does not say that nothing needs installing"
 
-# The programs stand alone: they import only DLLs that every Windows has.
+# The programs stand alone: they import only DLLs that every Windows has (bcrypt.dll, the
+# system's cryptography, since Windows Vista).
 for program in Quorvanteline.exe quorvanteline-cli.exe; do
     imports=$(x86_64-w64-mingw32-objdump -p "$unpacked/$folder/$program" | sed -n 's/^[[:space:]]*DLL Name: //p' |
         tr '[:upper:]' '[:lower:]' | sort -u)
     [ -n "$imports" ] || fail "$program: no imports found"
     for dll in $imports; do
         case $dll in
-        kernel32.dll | user32.dll | gdi32.dll | comdlg32.dll | shell32.dll | msvcrt.dll) ;;
+        kernel32.dll | user32.dll | gdi32.dll | comdlg32.dll | shell32.dll | msvcrt.dll | bcrypt.dll) ;;
         *) fail "$program needs $dll, which a bare Windows lacks" ;;
         esac
     done

@@ -73,6 +73,25 @@ TEST_F(MergeThroughWindowTest, RestoresTheOriginalBytes)
     EXPECT_EQ(statusText(), mergingText);
     ASSERT_TRUE(waitForStatus(successText)) << statusText().toStdString();
     EXPECT_EQ(readFile(dir.path("input_merged.bin")), original);
+    EXPECT_TRUE(fileExists(checksumListName(dir.path("input"))));
+}
+
+TEST_F(MergeThroughWindowTest, ShowsThatAChangedPartMakesNoOriginal)
+{
+    const std::string input = dir.path("input.bin");
+    writeFile(input, patternBytes(5000));
+    prepareSplit(input, true, QStringLiteral("4"));
+    click(IDC_START_SPLIT);
+    ASSERT_TRUE(waitForStatus(successText));
+    std::string part = readFile(partName(dir.path("input"), 3));
+    part[100] = static_cast<char>(part[100] ^ 0x10);
+    writeFile(partName(dir.path("input"), 3), part);
+
+    chooseFile(partName(dir.path("input"), 1));
+    trigger("&Actions", "&Merge");
+    EXPECT_TRUE(clickAnswering(IDC_START_MERGE).empty());
+    ASSERT_TRUE(waitForStatus(partChangedText)) << statusText().toStdString();
+    EXPECT_TRUE(fileExists(dir.path("input_merged.bin")));
 }
 
 // A job that stays busy until the test lets it end.

@@ -158,6 +158,41 @@ std::filesystem::path splitSet(const std::filesystem::path& directory)
     return directory;
 }
 
+// A split set with one byte of part `part` changed.
+std::filesystem::path flippedByteIn(const std::filesystem::path& directory, int part)
+{
+    const auto name = splitSet(directory) / ("data_part" + std::to_string(part) + ".qv");
+    std::fstream file(name, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(17);
+    file.put('\x5A');
+    return directory / "data_part0.qvo";
+}
+
+// A split set whose first two parts, of one size, have changed places.
+std::filesystem::path swappedParts(const std::filesystem::path& directory)
+{
+    splitSet(directory);
+    std::filesystem::rename(directory / "data_part1.qv", directory / "swap");
+    std::filesystem::rename(directory / "data_part2.qv", directory / "data_part1.qv");
+    std::filesystem::rename(directory / "swap", directory / "data_part2.qv");
+    return directory / "data_part3.qv";
+}
+
+// A split set whose list lacks its first line.
+std::filesystem::path listWithoutFirstLine(const std::filesystem::path& directory)
+{
+    splitSet(directory);
+    std::ifstream in(directory / "data_parts.sha256", std::ios::binary);
+    std::string line;
+    std::string rest;
+    std::getline(in, line);
+    for (; std::getline(in, line);)
+        rest += line + "\n";
+    in.close();
+    std::ofstream(directory / "data_parts.sha256", std::ios::binary) << rest;
+    return directory / "data_part1.qv";
+}
+
 std::filesystem::path emptyFile(const std::filesystem::path& path)
 {
     std::ofstream file(path, std::ios::out | std::ios::binary);
@@ -180,6 +215,18 @@ const MergeCase mergeCases[] = {
      false},
     {"NameWithoutUnderscore", [](const std::filesystem::path& d) { return emptyFile(d / "nounderscore.qv"); },
      badPartNameText, false},
+    {"FlippedByteInFirstPart", [](const std::filesystem::path& d) { return flippedByteIn(d, 1); }, partChangedText,
+     false},
+    {"FlippedByteInLastPart", [](const std::filesystem::path& d) { return flippedByteIn(d, 3); }, partChangedText,
+     false},
+    {"PartsSwapped", swappedParts, partChangedText, false},
+    {"ListWithoutALine", listWithoutFirstLine, partChangedText, false},
+    {"ListRemoved",
+     [](const std::filesystem::path& d) {
+         std::filesystem::remove(splitSet(d) / "data_parts.sha256");
+         return d / "data_part2.qv";
+     },
+     successText, true},
 };
 
 class MergeTest : public ShellTest, public ::testing::WithParamInterface<MergeCase> {};
@@ -251,8 +298,8 @@ INSTANTIATE_TEST_SUITE_P(
         Outcome{209, noSpaceText},
         Outcome{210, mergedNotWrittenText},
         Outcome{211, sizeMismatchText},
-        Outcome{212, inputChangedText},
-        Outcome{0, nullptr}, Outcome{199, nullptr}, Outcome{213, nullptr}, Outcome{-1, nullptr}),
+        Outcome{212, inputChangedText}, Outcome{213, partChangedText},
+        Outcome{0, nullptr}, Outcome{199, nullptr}, Outcome{214, nullptr}, Outcome{-1, nullptr}),
     [](const ::testing::TestParamInfo<Outcome>& info) {
         return info.param.code < 0 ? std::string("Minus1") : std::to_string(info.param.code);
     });

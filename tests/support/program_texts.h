@@ -98,3 +98,5 @@ constexpr const char* sizeMismatchText =
     "The merged file does not have the size of the original file; the parts may be damaged.";
 constexpr const char* inputChangedText =
     "The selected file changed after it was checked; nothing was written. Please try again.";
+constexpr const char* partChangedText =
+    "A part of the set is not as it was split; the merged file is not the original.";

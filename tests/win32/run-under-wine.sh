@@ -9,6 +9,8 @@
 #      uses and removes it in a prefix of its own (tests/package/installer_test.sh), runs
 #      the command line's own Windows tests (tests/win32/cli_test.sh), then runs the
 #      end-to-end driver against the real Quorvanteline.exe;
+#      With QV_LINUX_CLI set to a Linux build's quorvanteline-cli, it also checks that both
+#      builds write the same checksum list for the same file (tests/win32/same_list_test.sh);
 #   5. takes screenshots of the main window at start, with the Split panel shown, and
 #      started with a file argument: BUILD_DIR/artifacts/win32-main-window-start.png,
 #      win32-main-window-split.png and win32-main-window-file-argument.png.
@@ -110,6 +112,11 @@ bash "$SOURCE_DIR/tests/package/installer_test.sh" "$BUILD_DIR" || failed=1
 
 step "the command line under Wine"
 bash "$SOURCE_DIR/tests/win32/cli_test.sh" "$BUILD_DIR" || failed=1
+
+if [ -n "${QV_LINUX_CLI:-}" ]; then
+    step "the same checksum list from the Windows and the Linux build"
+    bash "$SOURCE_DIR/tests/win32/same_list_test.sh" "$QV_LINUX_CLI" "$BUILD_DIR/cli/quorvanteline-cli.exe" || failed=1
+fi
 
 step "end-to-end tests of Quorvanteline.exe"
 rm -rf "$WORK"

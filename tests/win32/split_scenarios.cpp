@@ -85,6 +85,10 @@ void mergeFromPartAndInfoFile(const Workspace& workspace, RunningApp& app)
         return;
     pressStartSplitting(app, true, "4");
     expectOutcome(app, successText, "the split before the merge");
+    Bytes list;
+    // A line is 64 hex digits, two spaces, the name and LF: "song_part1.qv" has 13 characters.
+    expect(readFile(directory + "\\song_parts.sha256", list) && list.size() == 4 * (64 + 2 + 14) + (64 + 2 + 15),
+           "the split writes the checksum list, a line for each of the 4 parts and the info file, LF ends");
 
     struct MergeFrom {
         const char* chosen;
@@ -113,6 +117,20 @@ void mergeFromPartAndInfoFile(const Workspace& workspace, RunningApp& app)
         waitUntil([&] { return panelControlsAre(app, false, true); });
         postCommand(app, IDC_START_MERGE);
         expectOutcome(app, notMergeableText, "a merge of a file that belongs to no part set");
+    }
+
+    // One byte of part 2 changed after the split: the checksum list gives it away.
+    Bytes part;
+    const std::string partTwo = directory + "\\song_part2.qv";
+    if (expect(readFile(partTwo, part) && part.size() > 100, "part 2 can be read back")) {
+        part[100] ^= 0x01;
+        writeFile(partTwo, part);
+    }
+    if (openFile(app, directory + "\\song_part1.qv")) {
+        postCommand(app, IDM_MERGE);
+        waitUntil([&] { return panelControlsAre(app, false, true); });
+        postCommand(app, IDC_START_MERGE);
+        expectOutcome(app, partChangedText, "a merge of a set with a changed part");
     }
 }
 
