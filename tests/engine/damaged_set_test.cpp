@@ -84,13 +84,19 @@ protected:
             text += line + "\n";
         writeFile(checksumListName(base), text);
     }
-    void symlinkOrSkip(const std::string& target, const std::string& link)
+    // A symbolic link at `link`; where the system makes none (Windows without the right to),
+    // a hard link to an existing `target` when `hardLinkInstead` is true.
+    void linkOrSkip(const std::string& target, const std::string& link, bool hardLinkInstead)
     {
         fs::remove(link);
         std::error_code error;
         fs::create_symlink(target, link, error);
+        if (error && hardLinkInstead) {
+            error.clear();
+            fs::create_hard_link(target, link, error);
+        }
         if (error)
-            GTEST_SKIP() << "no symbolic links here: " << error.message();
+            GTEST_SKIP() << "no such link here: " << error.message();
     }
 
     void damage(Damage kind)
@@ -107,8 +113,8 @@ protected:
             break;
         }
         case Damage::LinkToAnotherPartWithoutList: fs::remove(checksumListName(base)); [[fallthrough]];
-        case Damage::LinkToAnotherPart: symlinkOrSkip(partName(base, 2), partName(base, 4)); break;
-        case Damage::LinkToTheMergedFile: symlinkOrSkip(mergedName(base, ".bin"), partName(base, 3)); break;
+        case Damage::LinkToAnotherPart: linkOrSkip(partName(base, 2), partName(base, 4), true); break;
+        case Damage::LinkToTheMergedFile: linkOrSkip(mergedName(base, ".bin"), partName(base, 3), false); break;
         case Damage::MoveOneByteWithoutList: fs::remove(checksumListName(base)); [[fallthrough]];
         case Damage::MoveOneByte: {
             const std::string first = readFile(partName(base, 1));

@@ -193,6 +193,24 @@ std::filesystem::path listWithoutFirstLine(const std::filesystem::path& director
     return directory / "data_part1.qv";
 }
 
+// A split set whose part 1 took the first byte of part 2: the total size is unchanged.
+std::filesystem::path movedByte(const std::filesystem::path& directory)
+{
+    splitSet(directory);
+    const std::string second = fileBytes(directory / "data_part2.qv");
+    std::ofstream(directory / "data_part1.qv", std::ios::binary | std::ios::app) << second.substr(0, 1);
+    std::ofstream(directory / "data_part2.qv", std::ios::binary | std::ios::trunc) << second.substr(1);
+    return directory / "data_part1.qv";
+}
+
+// A split set whose list gained `line` at its end.
+std::filesystem::path listWithLine(const std::filesystem::path& directory, const std::string& line)
+{
+    splitSet(directory);
+    std::ofstream(directory / "data_parts.sha256", std::ios::binary | std::ios::app) << line << "\n";
+    return directory / "data_part1.qv";
+}
+
 std::filesystem::path emptyFile(const std::filesystem::path& path)
 {
     std::ofstream file(path, std::ios::out | std::ios::binary);
@@ -221,6 +239,10 @@ const MergeCase mergeCases[] = {
      false},
     {"PartsSwapped", swappedParts, partChangedText, false},
     {"ListWithoutALine", listWithoutFirstLine, partChangedText, false},
+    {"OneByteMoved", movedByte, partChangedText, false},
+    {"TwoLinesForAPart",
+     [](const std::filesystem::path& d) { return listWithLine(d, std::string(64, 'a') + "  data_part2.qv"); },
+     partChangedText, false},
     {"ListRemoved",
      [](const std::filesystem::path& d) {
          std::filesystem::remove(splitSet(d) / "data_parts.sha256");
