@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPointer>
 #include <QTest>
 #include <QUrl>
 
@@ -81,19 +82,34 @@ std::vector<SeenBox> answeringBoxes(const std::function<void()>& action, QMessag
 SeenDialog answeringOpenDialog(const std::function<void()>& action, const std::string& path)
 {
     SeenDialog seen;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr || !dialog->isVisible() || seen.shown)
-            return;
-        seen = {true, dialog->selectedFiles().value(0), dialog->fileMode() == QFileDialog::ExistingFile,
-                dialog->parentWidget()};
+    QPointer<QFileDialog> answered;
+    int pollsSinceAnswer = 0;
+    // The dialog is answered again while it lives on: an answer that came while the dialog
+    // was being shown, before its own event loop ran, closes it without ending that loop.
+    // Once the loop has ended the dialog is gone before the next poll can run.
+    const auto answer = [&](QFileDialog* dialog) {
+        answered = dialog;
+        pollsSinceAnswer = 0;
         if (path.empty()) {
             dialog->reject();
             return;
         }
         dialog->selectFile(QFile::decodeName(path.c_str()));
         static_cast<QDialog*>(dialog)->accept();  // QFileDialog checks the choice first
+    };
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!answered.isNull()) {
+            if (++pollsSinceAnswer >= 4)
+                answer(answered.data());
+            return;
+        }
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || !dialog->isVisible() || seen.shown)
+            return;
+        seen = {true, dialog->selectedFiles().value(0), dialog->fileMode() == QFileDialog::ExistingFile,
+                dialog->parentWidget()};
+        answer(dialog);
     });
     poll.start(pollMilliseconds);
     action();
