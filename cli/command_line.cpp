@@ -44,9 +44,9 @@ std::string shortOptionString()
 std::vector<option> longOptionTable()
 {
     std::vector<option> options;
-    for (const OptionSpec& spec : optionTable)
-        options.push_back({spec.longName, spec.valueName != nullptr ? required_argument : no_argument, nullptr,
-                           spec.shortName});
+    for (const OptionSpec& option : optionTable)
+        options.push_back({option.longName, option.valueName != nullptr ? required_argument : no_argument, nullptr,
+                           option.shortName});
     options.push_back({nullptr, 0, nullptr, 0});
     return options;
 }
