@@ -35,8 +35,8 @@ const StatusOutcome outcomeTable[] = {
      "There is not enough free space available for this action in the selected drive. Please free some space and "
      "try again",
      9, "not enough free space"},
-    {CODE_AND_NAME(StatusMergedNotWritten), "The merged file could not be written; operation unsuccessful.",
-     10, "the merged file could not be written"},
+    {CODE_AND_NAME(StatusMergedNotWritten), "The merged file could not be written; operation unsuccessful.", 10,
+     "the merged file could not be written"},
     {CODE_AND_NAME(StatusSizeMismatch),
      "The merged file does not have the size of the original file; the parts may be damaged.", 11,
      "the merged file is not the size of the original"},

@@ -110,9 +110,15 @@ void takeOption(CommandLine& line, int shortName, const char* value)
         line.directoryGiven = true;
         line.outputFolder = value;
         break;
-    case 'q': line.quiet = true; break;
-    case 'h': line.help = true; break;
-    case 'V': line.version = true; break;
+    case 'q':
+        line.quiet = true;
+        break;
+    case 'h':
+        line.help = true;
+        break;
+    case 'V':
+        line.version = true;
+        break;
     }
 }
 
@@ -160,10 +166,14 @@ std::span<const OptionSpec> optionSpecs()
 bool optionBelongsTo(const OptionSpec& option, Command command)
 {
     switch (command) {
-    case Command::Split: return option.forSplit;
-    case Command::Merge: return option.forMerge;
-    case Command::Verify: return option.forVerify;
-    case Command::None: break;
+    case Command::Split:
+        return option.forSplit;
+    case Command::Merge:
+        return option.forMerge;
+    case Command::Verify:
+        return option.forVerify;
+    case Command::None:
+        break;
     }
     return false;
 }
@@ -171,10 +181,14 @@ bool optionBelongsTo(const OptionSpec& option, Command command)
 const char* commandName(Command command)
 {
     switch (command) {
-    case Command::Split: return "split";
-    case Command::Merge: return "merge";
-    case Command::Verify: return "verify";
-    case Command::None: break;
+    case Command::Split:
+        return "split";
+    case Command::Merge:
+        return "merge";
+    case Command::Verify:
+        return "verify";
+    case Command::None:
+        break;
     }
     return nullptr;
 }

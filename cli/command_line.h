@@ -31,10 +31,10 @@ const char* commandName(Command command);
 struct CommandLine {
     Command command = Command::None;
     std::string file;
-    bool partsGiven = false;     // -n N
-    bool sizeGiven = false;      // -s KB
-    std::string value;           // N or KB as typed, the last one given
-    std::string outputFolder;    // -C DIR; empty: beside the input or the set
+    bool partsGiven = false;   // -n N
+    bool sizeGiven = false;    // -s KB
+    std::string value;         // N or KB as typed, the last one given
+    std::string outputFolder;  // -C DIR; empty: beside the input or the set
     bool directoryGiven = false;
     bool quiet = false;
     bool help = false;

@@ -86,8 +86,8 @@ void printPartLists(const std::string& file, const SetReport& report, bool reaso
 {
     printPartList(file, report.baseName, report.missingParts, "is missing", "are missing", reasons);
     printPartList(file, report.baseName, report.wrongSizeParts, "has the wrong size", "have the wrong size", false);
-    printPartList(file, report.baseName, report.changedParts, "differs from its checksum", "differ from their checksums",
-                  false);
+    printPartList(file, report.baseName, report.changedParts, "differs from its checksum",
+                  "differ from their checksums", false);
     printPartList(file, report.baseName, report.repeatedParts, "is the same file as another part",
                   "are the same file as other parts", false);
     if (report.infoChanged)
@@ -100,8 +100,9 @@ void printFailedFiles(const std::string& file, int32_t code)
 {
     const uint32_t failedFiles = jobState.failedFiles.load(std::memory_order_relaxed);
     if (failedFiles > 0)
-        printError(jobState.failedPath, failureText(static_cast<FileFailureReason>(jobState.failedReason.load(std::memory_order_relaxed)),
-                                                    jobState.failedError.load(std::memory_order_relaxed)));
+        printError(jobState.failedPath,
+                   failureText(static_cast<FileFailureReason>(jobState.failedReason.load(std::memory_order_relaxed)),
+                               jobState.failedError.load(std::memory_order_relaxed)));
     if (failedFiles == 2)
         printError(file, "1 more file could not be used");
     if (failedFiles > 2)
@@ -183,8 +184,8 @@ void printSplitSummary(const std::string& baseName, const CommandLine& line, uin
     const auto partCount = static_cast<uint64_t>(partCountFor(static_cast<int64_t>(fileSize), partSize));
     const uint64_t lastSize = fileSize - partSize * (partCount - 1);
     const std::string name = fileNameOf(baseName);
-    std::string text = "wrote " + std::to_string(partCount) + (partCount == 1 ? " part of " : " parts of ") +
-                       binarySize(partSize);
+    std::string text =
+        "wrote " + std::to_string(partCount) + (partCount == 1 ? " part of " : " parts of ") + binarySize(partSize);
     if (lastSize != partSize)
         text += " (the last " + binarySize(lastSize) + ")";
     text += " as " + name + "_part1.qv";
@@ -198,9 +199,10 @@ void printSplitSummary(const std::string& baseName, const CommandLine& line, uin
     const auto asked = static_cast<unsigned long long>(std::stoull(line.value));
     const auto made = static_cast<unsigned long long>(partCount);
     const auto size = static_cast<unsigned long long>(fileSize);
-    std::printf("asked for %llu parts; %llu were made, because parts of %u bytes (%llu / %llu, rounded up) "
-                "cover the %llu bytes in %llu\n",
-                asked, made, partSize, size, asked, size, made);
+    std::printf(
+        "asked for %llu parts; %llu were made, because parts of %u bytes (%llu / %llu, rounded up) "
+        "cover the %llu bytes in %llu\n",
+        asked, made, partSize, size, asked, size, made);
 }
 
 // Warns of the files at the set's names above its last part, left by an earlier split
@@ -256,8 +258,9 @@ int runSplit(const CommandLine& line)
     }
     const Job job{splitWorker,
                   makeSplitRequest(plan.partSize, path.c_str(), static_cast<int64_t>(plan.inputSize), folder.c_str()),
-                  releaseSplit, "interrupted; the parts written so far stay, but without an info file the set is "
-                                "incomplete"};
+                  releaseSplit,
+                  "interrupted; the parts written so far stay, but without an info file the set is "
+                  "incomplete"};
     const int status = runJob(job, line.file, line.quiet);
     if (status >= 0)
         return status;
@@ -312,13 +315,13 @@ int runVerify(const CommandLine& line)
         return exitSuccess;
     }
     if (report.totalSize != record.fileSize)
-        printError(line.file, "the parts hold " + std::to_string(report.totalSize) +
-                                  " bytes; the original file had " + std::to_string(record.fileSize));
+        printError(line.file, "the parts hold " + std::to_string(report.totalSize) + " bytes; the original file had " +
+                                  std::to_string(record.fileSize));
     printError(line.file, "the part set is broken: " + std::to_string(report.missingParts.count) + " of " +
                               std::to_string(record.partCount) + " parts missing, " +
                               std::to_string(report.wrongSizeParts.count) + " of the wrong size" +
-                              (report.listFound ? ", " + std::to_string(report.changedParts.count) +
-                                                      " not matching their checksums"
-                                                : "; sizes only, the set has no checksum list"));
+                              (report.listFound
+                                   ? ", " + std::to_string(report.changedParts.count) + " not matching their checksums"
+                                   : "; sizes only, the set has no checksum list"));
     return exitRefused;
 }

@@ -88,10 +88,14 @@ std::string exitStatusList()
 const char* usageOf(Command command)
 {
     switch (command) {
-    case Command::Split: return splitText;
-    case Command::Merge: return mergeText;
-    case Command::Verify: return verifyText;
-    case Command::None: break;
+    case Command::Split:
+        return splitText;
+    case Command::Merge:
+        return mergeText;
+    case Command::Verify:
+        return verifyText;
+    case Command::None:
+        break;
     }
     return overviewText;
 }

@@ -43,10 +43,14 @@ int runCommandLine(int argc, char** argv)
     if (!line.error.empty())
         return usageError(line.error);
     switch (line.command) {
-    case Command::Split: return runSplit(line);
-    case Command::Merge: return runMerge(line);
-    case Command::Verify: return runVerify(line);
-    case Command::None: break;
+    case Command::Split:
+        return runSplit(line);
+    case Command::Merge:
+        return runMerge(line);
+    case Command::Verify:
+        return runVerify(line);
+    case Command::None:
+        break;
     }
     return usageError("missing command");
 }

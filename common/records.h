@@ -4,11 +4,11 @@
 // The heap record handed to splitWorker as its thread argument. The worker owns it,
 // and its path buffer, from the moment its thread is started.
 struct SplitRequest {
-    uint32_t partSize;     // bytes per part, at least 1 and at most the file's size
-    int32_t reserved;      // always 0, never read
-    char* path;            // pathCapacity-byte heap buffer, NUL-terminated full path
-    int64_t checkedSize;   // the input's size when the checks measured it; -1: not measured
-    char* outputFolder;    // pathCapacity-byte heap buffer: where the set goes; empty: beside the input
+    uint32_t partSize;    // bytes per part, at least 1 and at most the file's size
+    int32_t reserved;     // always 0, never read
+    char* path;           // pathCapacity-byte heap buffer, NUL-terminated full path
+    int64_t checkedSize;  // the input's size when the checks measured it; -1: not measured
+    char* outputFolder;   // pathCapacity-byte heap buffer: where the set goes; empty: beside the input
 };
 
 // The heap record handed to mergeWorker as its thread argument, owned by the worker.

@@ -20,7 +20,7 @@ struct Batch {
 struct BatchHasher {
     DigestReceiver receiver;
     Batch batches[2];
-    int filling = 0;       // the batch the job's thread fills
+    int filling = 0;          // the batch the job's thread fills
     bool handedOver = false;  // the other batch waits for, or is in, the hash
     bool closing = false;
     std::mutex lock;  // guards handedOver and closing

@@ -146,8 +146,7 @@ bool digestAt(ChecksumList& list, uint64_t offset, Sha256Digest& digest)
 }
 
 // Notes the line at `offset` (its digest's offset) for the entry it names.
-void indexLine(ChecksumList& list, int32_t entry, uint64_t digestOffset, const Sha256Digest& digest,
-               uint64_t resumeAt)
+void indexLine(ChecksumList& list, int32_t entry, uint64_t digestOffset, const Sha256Digest& digest, uint64_t resumeAt)
 {
     uint64_t& slot = list.lineOffsets[static_cast<std::size_t>(entry)];
     if (slot == noLine) {
@@ -192,7 +191,8 @@ void indexList(ChecksumList& list, const std::string& stem)
         const char* const begin = piece.data();
         const char* const end = begin + got;
         for (const char* from = begin; from < end;) {
-            const auto* lineEnd = static_cast<const char*>(std::memchr(from, '\n', static_cast<std::size_t>(end - from)));
+            const auto* lineEnd =
+                static_cast<const char*>(std::memchr(from, '\n', static_cast<std::size_t>(end - from)));
             const char* const stop = lineEnd == nullptr ? end : lineEnd;
             lineTooLong = lineTooLong || line.size() + static_cast<std::size_t>(stop - from) > longestListLine;
             if (!lineTooLong)

@@ -45,12 +45,12 @@ bool ensureMergedFileOpen(MergedFile& merged)
 // for each, whether they keep the layout, and which files they are.
 struct PartChecks {
     ChecksumList list;
-    std::mutex lock;          // guards `list`, `changedParts` and `identities` against the two copying threads
-    PartList changedParts;    // parts the list does not vouch for, or that repeat another part
+    std::mutex lock;        // guards `list`, `changedParts` and `identities` against the two copying threads
+    PartList changedParts;  // parts the list does not vouch for, or that repeat another part
     int64_t fullPartSize = -1;
     int64_t totalLength = 0;
     int32_t firstOutOfLayout = 0;  // the first part whose length breaks the layout, or 0
-    PartIdentities identities;  // of the parts that opened
+    PartIdentities identities;     // of the parts that opened
 };
 
 // Judges a part's digest against its line of the list; either copying thread may call it.
@@ -89,8 +89,7 @@ bool acceptPart(SystemFile& part, const std::string& name, int32_t partNumber, c
 
 // Copies one part whole through room in the batch being filled, whose hashing thread judges
 // its digest later.
-CopyResult copyIntoBatch(SystemFile part, SystemFile out, int32_t byteCount, int32_t partNumber,
-                         BatchHasher& hasher)
+CopyResult copyIntoBatch(SystemFile part, SystemFile out, int32_t byteCount, int32_t partNumber, BatchHasher& hasher)
 {
     const CopyResult result = copyPiece(part, &out, batchRoomFor(hasher, byteCount), byteCount);
     if (result.outcome == CopyComplete) {
@@ -105,9 +104,8 @@ CopyResult copyIntoBatch(SystemFile part, SystemFile out, int32_t byteCount, int
 // judged: by the batch's hashing thread when a `hasher` is given and the part fits a batch,
 // here otherwise; without a list, the system copies them alone. StatusMergedNotWritten,
 // StatusPartMissing (a part that ended early or failed) or StatusOk, failures noted.
-StatusCode copyPartInto(SystemFile part, const std::string& name, int32_t partNumber, int64_t length,
-                        SystemFile out, const std::string& mergedName, PartChecks& checks, char* buffer,
-                        BatchHasher* hasher = nullptr)
+StatusCode copyPartInto(SystemFile part, const std::string& name, int32_t partNumber, int64_t length, SystemFile out,
+                        const std::string& mergedName, PartChecks& checks, char* buffer, BatchHasher* hasher = nullptr)
 {
     const auto byteCount = static_cast<int32_t>(length > INT32_MAX ? INT32_MAX : length);
     const bool batched = checks.list.found && hasher != nullptr && byteCount <= batchCapacity;
@@ -136,8 +134,8 @@ StatusCode copyPartInto(SystemFile part, const std::string& name, int32_t partNu
 // Appends one part at the merged file's end. StatusMergedNotWritten ends the merge,
 // StatusPartMissing marks a part that cannot be opened or read in full, or that is the
 // merged file itself; StatusOk a part appended whole.
-StatusCode appendPart(const std::string& name, int32_t partNumber, bool isLast, MergedFile& merged,
-                      PartChecks& checks, char* buffer, BatchHasher* hasher)
+StatusCode appendPart(const std::string& name, int32_t partNumber, bool isLast, MergedFile& merged, PartChecks& checks,
+                      char* buffer, BatchHasher* hasher)
 {
     SystemFile part = openForReading(name);
     if (!part.isOpen()) {
@@ -163,11 +161,11 @@ StatusCode appendPart(const std::string& name, int32_t partNumber, bool isLast, 
 StatusCode appendPartsInOrder(const std::string& baseName, MergedFile& merged, int32_t partCount, PartChecks& checks)
 {
     const std::unique_ptr<char[]> buffer(new char[copyChunkSize]);
-    BatchHasher* hasher =
-        checks.list.found ? startBatchHasher([&checks](int32_t partNumber, const Sha256Digest& digest) {
-            judgeDigest(checks, partNumber, digest);
-        })
-                          : nullptr;
+    BatchHasher* hasher = checks.list.found
+                              ? startBatchHasher([&checks](int32_t partNumber, const Sha256Digest& digest) {
+                                    judgeDigest(checks, partNumber, digest);
+                                })
+                              : nullptr;
     StatusCode code = StatusOk;
     for (int32_t partNumber = 1; partNumber <= partCount && !stopRequested(); ++partNumber) {
         const StatusCode partCode = appendPart(partName(baseName, partNumber), partNumber, partNumber == partCount,
@@ -218,8 +216,7 @@ PartPlaces placeParts(const std::string& baseName, int32_t partCount, PartChecks
 
 // Copies the parts two at a time, each to the place measured for it, through two handles on
 // the merged file. The same codes as appendPartsInOrder.
-StatusCode appendPartsTwoAtATime(const std::string& baseName, MergedFile& merged, int32_t partCount,
-                                 PartChecks& checks)
+StatusCode appendPartsTwoAtATime(const std::string& baseName, MergedFile& merged, int32_t partCount, PartChecks& checks)
 {
     const PartPlaces places = placeParts(baseName, partCount, checks);
     StatusCode code = StatusOk;
@@ -300,8 +297,7 @@ StatusCode appendParts(const std::string& baseName, MergedFile& merged, const In
 // StatusPartChanged when a part or the info file is not as it was split: the list does not
 // vouch for it, the lengths break the layout, or two parts are one file. The first such
 // file is noted.
-StatusCode judgeParts(const std::string& baseName, PartChecks& checks, const InfoRecord& record,
-                      bool infoVouchedFor)
+StatusCode judgeParts(const std::string& baseName, PartChecks& checks, const InfoRecord& record, bool infoVouchedFor)
 {
     findRepeatedParts(checks.identities, checks.changedParts);
     if (!checks.changedParts.first.empty()) {

@@ -135,8 +135,8 @@ bool recordReadsBack(const InfoRecord& record)
 // True when the longest name of the set fits the path buffer with its NUL.
 bool setNamesFit(const std::string& baseName, const InfoRecord& record)
 {
-    const std::string names[] = {partName(baseName, record.partCount), infoName(baseName),
-                                 checksumListName(baseName), mergedName(baseName, record.extension)};
+    const std::string names[] = {partName(baseName, record.partCount), infoName(baseName), checksumListName(baseName),
+                                 mergedName(baseName, record.extension)};
     for (const std::string& name : names) {
         if (name.size() >= pathCapacity || fileNameOf(name).size() > longestFileName)
             return false;
@@ -197,7 +197,8 @@ StatusCode parseInfoLine(const std::string& decodedLine, InfoRecord& record)
         return StatusInfoInvalid;
     const std::string extension = decodedLine.substr(secondLast, last - secondLast);
 
-    const std::string::size_type thirdLast = secondLast == 0 ? std::string::npos : decodedLine.rfind('.', secondLast - 1);
+    const std::string::size_type thirdLast =
+        secondLast == 0 ? std::string::npos : decodedLine.rfind('.', secondLast - 1);
     const std::string::size_type countStart = thirdLast == std::string::npos ? 0 : thirdLast + 1;
     const int32_t partCount = recordNumberOf(decodedLine.substr(countStart, secondLast - countStart));
     if (partCount == 0)
@@ -234,8 +235,7 @@ Sha256Digest digestOfWholeFile(SystemFile file, const std::string& bytes)
 
 }  // namespace
 
-StatusCode readInfoFile(const std::string& baseName, InfoRecord& record, FileProblem* problem,
-                        Sha256Digest* fileDigest)
+StatusCode readInfoFile(const std::string& baseName, InfoRecord& record, FileProblem* problem, Sha256Digest* fileDigest)
 {
     SystemFile info = openForReading(infoName(baseName));
     if (!info.isOpen()) {

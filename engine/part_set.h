@@ -82,8 +82,8 @@ Mergeability mergeabilityOf(const std::string& baseName, const InfoRecord& recor
 // earlier regular file; with `notThis`, that file (the split's input) is refused too.
 // StatusInfoNotCreated when it cannot be opened, written or closed in full, with the
 // reason in `problem` when one is given; StatusOk otherwise.
-StatusCode writeInfoFile(const std::string& baseName, const InfoRecord& record,
-                         const FileIdentity* notThis = nullptr, FileProblem* problem = nullptr);
+StatusCode writeInfoFile(const std::string& baseName, const InfoRecord& record, const FileIdentity* notThis = nullptr,
+                         FileProblem* problem = nullptr);
 
 // Judges one decoded record line. StatusInfoInvalid when it is not a valid record;
 // StatusOk with `record` filled otherwise.

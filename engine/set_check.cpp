@@ -71,7 +71,8 @@ namespace {
 // Sorts `parts` by file, and within one file by part number, and adds every part after the
 // first of its file to `repeated`.
 template <typename File>
-void addRepeated(std::vector<std::pair<File, int32_t>>& parts, PartList& repeated, bool (*before)(const File&, const File&))
+void addRepeated(std::vector<std::pair<File, int32_t>>& parts, PartList& repeated,
+                 bool (*before)(const File&, const File&))
 {
     std::sort(parts.begin(), parts.end(), [before](const auto& a, const auto& b) {
         return before(a.first, b.first) || (!before(b.first, a.first) && a.second < b.second);

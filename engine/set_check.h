@@ -47,7 +47,7 @@ bool partSizeFitsLayout(int64_t size, int64_t fullPartSize, bool isLast);
 struct PartIdentities {
     bool deviceKnown = false;
     uint64_t device = 0;
-    std::vector<std::pair<uint64_t, int32_t>> onDevice;         // index, part number
+    std::vector<std::pair<uint64_t, int32_t>> onDevice;       // index, part number
     std::vector<std::pair<FileIdentity, int32_t>> elsewhere;  // parts on other devices
 };
 
@@ -81,8 +81,7 @@ struct SetReport {
     bool whole() const
     {
         return recordCode == StatusOk && missingParts.count == 0 && wrongSizeParts.count == 0 &&
-               totalSize == record.fileSize && changedParts.count == 0 && !infoChanged &&
-               repeatedParts.count == 0;
+               totalSize == record.fileSize && changedParts.count == 0 && !infoChanged && repeatedParts.count == 0;
     }
 };
 

@@ -43,8 +43,8 @@ struct PartWriter {
 // Writes one part of `length` bytes from the input's position `start`, through the one
 // handle that was checked when the part's name was opened, with the digest of the bytes
 // written; false (with the failure noted) when it could not be written in full.
-bool writePart(PartWriter& writer, const std::string& inputPath, const std::string& name, int64_t start,
-               int32_t length, Sha256Digest& digest)
+bool writePart(PartWriter& writer, const std::string& inputPath, const std::string& name, int64_t start, int32_t length,
+               Sha256Digest& digest)
 {
     SystemFile part = openForWriting(name, WriteMode::Replace, &writer.input.identity);
     if (!part.isOpen()) {
@@ -182,8 +182,8 @@ StatusCode checkOpenedInput(const SystemFile& input, const std::string& inputPat
 
 // Writes the info file, the last file of the set, once the parts are written; the job's
 // final code.
-StatusCode writeInfoAfterParts(const std::string& baseName, const InfoRecord& record,
-                               const FileIdentity& inputIdentity, bool partsWritten)
+StatusCode writeInfoAfterParts(const std::string& baseName, const InfoRecord& record, const FileIdentity& inputIdentity,
+                               bool partsWritten)
 {
     FileProblem infoProblem;
     if (writeInfoFile(baseName, record, &inputIdentity, &infoProblem) != StatusOk) {

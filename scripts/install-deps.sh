@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
     # native builds, tests, sanitizers and the fuzzer
     cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev googletest
+    # the house style of the sources, checked before anything is built
+    clang-format
     # SHA-256 of the checksum lists
     nettle-dev
     # the benchmark's reference tools (split, cat, xargs, sha256sum, openssl dgst)

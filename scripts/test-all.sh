@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything and runs every test:
+#   0. the sources in the house style: clang-format changes no line
 #   1. g++ build with the Qt window program: unit, command-line and window tests
 #   1b. the Debian package made from that build: checked, installed, used and removed
 #   2. clang build with AddressSanitizer and UndefinedBehaviorSanitizer
@@ -18,6 +19,10 @@ step() { printf '\n==== %s\n' "$*"; }
 
 step "installing packages"
 bash "$root/scripts/install-deps.sh"
+
+step "style: clang-format changes no line of the sources"
+(cd "$root" && find bench checks cli common engine shell tests \( -name '*.cpp' -o -name '*.h' \) -print0 |
+    xargs -0 clang-format --dry-run --Werror)
 
 build_and_test() {
     local dir=$1

@@ -18,6 +18,7 @@ constexpr double cellUnits = 1825 + 443;
 constexpr double emUnits = 2048;
 }  // namespace
 
+// clang-format off
 const MenuItem menuItems[] = {
     {"&File", "&Open", IDM_OPEN},          {"&File", "E&xit", IDM_EXIT},
     {"&Actions", "&Split", IDM_SPLIT},     {"&Actions", "&Merge", IDM_MERGE},
@@ -39,6 +40,7 @@ const ControlSpec startSplitButtonSpec = {IDC_START_SPLIT, ControlKind::PushButt
                                           WS_CHILD | WS_VISIBLE | WS_BORDER | BS_DEFPUSHBUTTON, 250, 100, 150, 60};
 const ControlSpec startMergeButtonSpec = {IDC_START_MERGE, ControlKind::PushButton, "BUTTON", "Start Merging",
                                           WS_CHILD | WS_VISIBLE | WS_BORDER | BS_DEFPUSHBUTTON, 250, 100, 170, 60};
+// clang-format on
 
 const FontSpec statusFont = {20, 300, false};
 const FontSpec radioFont = {20, 700, false};

@@ -60,8 +60,8 @@ enum class MessageIcon { Exclamation, Information };
 enum class ControlKind { StaticText, RadioButton, EditBox, PushButton };
 
 struct FontSpec {
-    int height;   // character height in logical units, as CreateFontA takes it
-    int weight;   // 0 for the face's default, 300 light, 700 bold, 800 extra-bold
+    int height;  // character height in logical units, as CreateFontA takes it
+    int weight;  // 0 for the face's default, 300 light, 700 bold, 800 extra-bold
     bool italic;
 };
 
@@ -71,7 +71,7 @@ struct ControlSpec {
     ControlKind kind;
     const char* className;  // the Win32 class: "STATIC", "BUTTON" or "EDIT"
     const char* text;
-    uint32_t style;         // the Win32 window style bits
+    uint32_t style;  // the Win32 window style bits
     int x;
     int y;
     int width;

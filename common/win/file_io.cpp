@@ -82,8 +82,8 @@ bool factsOfOpenFile(SystemFile file, FileFacts& facts)
     }
     facts.kind = kindOfAttributes(information.dwFileAttributes);
     facts.links = information.nNumberOfLinks;
-    facts.length = static_cast<int64_t>((static_cast<uint64_t>(information.nFileSizeHigh) << 32) |
-                                        information.nFileSizeLow);
+    facts.length =
+        static_cast<int64_t>((static_cast<uint64_t>(information.nFileSizeHigh) << 32) | information.nFileSizeLow);
     facts.identity = {information.dwVolumeSerialNumber,
                       (static_cast<uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
     return true;

@@ -41,8 +41,8 @@ void startSha256(Sha256Hash& hash)
     state = {nullptr, false};
     const BCRYPT_ALG_HANDLE provider = sha256Provider();
     // Without a buffer of ours, CNG keeps the hash object itself until BCryptDestroyHash.
-    state.failed = provider == nullptr ||
-                   !BCRYPT_SUCCESS(BCryptCreateHash(provider, &state.handle, nullptr, 0, nullptr, 0, 0));
+    state.failed =
+        provider == nullptr || !BCRYPT_SUCCESS(BCryptCreateHash(provider, &state.handle, nullptr, 0, nullptr, 0, 0));
 }
 
 void addToSha256(Sha256Hash& hash, const char* bytes, std::size_t count)

@@ -248,9 +248,8 @@ QAbstractButton* findButton(WindowHandle mainWindow, int controlId)
 void nameEditBoxesByCheckedRadio(QWidget* client)
 {
     const auto radios = client->findChildren<PlainRadioButton*>(QString(), Qt::FindDirectChildrenOnly);
-    const auto checked = std::find_if(radios.begin(), radios.end(), [](const QAbstractButton* radio) {
-        return radio->isChecked();
-    });
+    const auto checked =
+        std::find_if(radios.begin(), radios.end(), [](const QAbstractButton* radio) { return radio->isChecked(); });
     const QString name = checked == radios.end() ? QString() : (*checked)->text().remove(QLatin1Char('&'));
     for (QLineEdit* box : client->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly))
         box->setAccessibleName(name);

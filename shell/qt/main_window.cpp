@@ -66,7 +66,8 @@ protected:
         if (path.isEmpty())
             return;
         event->acceptProposedAction();
-        QMetaObject::invokeMethod(this, [path] { onFileGiven(path.constData()); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [path] { onFileGiven(path.constData()); }, Qt::QueuedConnection);
     }
 
 private:

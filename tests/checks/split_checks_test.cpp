@@ -51,6 +51,8 @@ TEST_P(NameAtTheLimitTest, IsJudgedByTheLongestNameOfTheSet)
 INSTANTIATE_TEST_SUITE_P(Names, NameAtTheLimitTest,
                          ::testing::Values(NameAtTheLimit{"ListNameOf259", 259, false},
                                            NameAtTheLimit{"ListNameOf260", 260, true}),
-                         [](const ::testing::TestParamInfo<NameAtTheLimit>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<NameAtTheLimit>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

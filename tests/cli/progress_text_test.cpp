@@ -30,10 +30,8 @@ INSTANTIATE_TEST_SUITE_P(Rooms, ProgressTextTest,
                                            ProgressCase{41, " 33%  1 MiB of 3 MiB  512 KiB/s"},
                                            ProgressCase{31, " 33%  1 MiB of 3 MiB  512 KiB/s"},
                                            ProgressCase{30, " 33%  1 MiB of 3 MiB"},
-                                           ProgressCase{20, " 33%  1 MiB of 3 MiB"},
-                                           ProgressCase{19, " 33%"},
-                                           ProgressCase{4, " 33%"},
-                                           ProgressCase{3, ""}));
+                                           ProgressCase{20, " 33%  1 MiB of 3 MiB"}, ProgressCase{19, " 33%"},
+                                           ProgressCase{4, " 33%"}, ProgressCase{3, ""}));
 
 TEST(ProgressText, ShowsNoRateOrTimeBeforeTheRateIsKnown)
 {

@@ -40,14 +40,13 @@ TEST_P(ByteRangeTest, CopiesExactlyTheRange)
 
 constexpr int32_t chunk = copyChunkSize;
 
-INSTANTIATE_TEST_SUITE_P(
-    Ranges, ByteRangeTest,
-    ::testing::Values(RangeCase{"nothing, emptying the destination", 10, 0, 0},
-                      RangeCase{"from the start", 10, 4, 0},
-                      RangeCase{"to the very end", 10, 2, 8},
-                      RangeCase{"exactly one chunk", chunk + 5, chunk, 5},
-                      RangeCase{"one chunk and one byte", chunk + 1, chunk + 1, 0},
-                      RangeCase{"two and a half chunks", 3 * chunk, 2 * chunk + chunk / 2, 3}));
+INSTANTIATE_TEST_SUITE_P(Ranges, ByteRangeTest,
+                         ::testing::Values(RangeCase{"nothing, emptying the destination", 10, 0, 0},
+                                           RangeCase{"from the start", 10, 4, 0},
+                                           RangeCase{"to the very end", 10, 2, 8},
+                                           RangeCase{"exactly one chunk", chunk + 5, chunk, 5},
+                                           RangeCase{"one chunk and one byte", chunk + 1, chunk + 1, 0},
+                                           RangeCase{"two and a half chunks", 3 * chunk, 2 * chunk + chunk / 2, 3}));
 
 TEST_F(ByteCopyTest, AppendingAddsAfterTheExistingContent)
 {

@@ -51,8 +51,7 @@ constexpr uint32_t smallPart = 1000;
 constexpr uint32_t largePart = 150 * 1024;
 constexpr uint32_t parallelPart = 2 * parallelPartSize;  // the last of 5 parts has half
 
-class DamagedSetTest : public WorkerTest,
-                       public ::testing::WithParamInterface<std::tuple<DamageCase, uint32_t>> {
+class DamagedSetTest : public WorkerTest, public ::testing::WithParamInterface<std::tuple<DamageCase, uint32_t>> {
 protected:
     void SetUp() override
     {
@@ -102,20 +101,35 @@ protected:
     void damage(Damage kind)
     {
         switch (kind) {
-        case Damage::None: break;
-        case Damage::FlipInFirstPart: flipByteOf(1, 0); break;
-        case Damage::FlipInMiddlePart: flipByteOf(3, partSize / 2); break;
-        case Damage::FlipInLastPart: flipByteOf(5, partSize / 2 - 1); break;
+        case Damage::None:
+            break;
+        case Damage::FlipInFirstPart:
+            flipByteOf(1, 0);
+            break;
+        case Damage::FlipInMiddlePart:
+            flipByteOf(3, partSize / 2);
+            break;
+        case Damage::FlipInLastPart:
+            flipByteOf(5, partSize / 2 - 1);
+            break;
         case Damage::SwapTwoParts: {
             const std::string second = readFile(partName(base, 2));
             writeFile(partName(base, 2), readFile(partName(base, 3)));
             writeFile(partName(base, 3), second);
             break;
         }
-        case Damage::LinkToAnotherPartWithoutList: fs::remove(checksumListName(base)); [[fallthrough]];
-        case Damage::LinkToAnotherPart: linkOrSkip(partName(base, 2), partName(base, 4), true); break;
-        case Damage::LinkToTheMergedFile: linkOrSkip(mergedName(base, ".bin"), partName(base, 3), false); break;
-        case Damage::MoveOneByteWithoutList: fs::remove(checksumListName(base)); [[fallthrough]];
+        case Damage::LinkToAnotherPartWithoutList:
+            fs::remove(checksumListName(base));
+            [[fallthrough]];
+        case Damage::LinkToAnotherPart:
+            linkOrSkip(partName(base, 2), partName(base, 4), true);
+            break;
+        case Damage::LinkToTheMergedFile:
+            linkOrSkip(mergedName(base, ".bin"), partName(base, 3), false);
+            break;
+        case Damage::MoveOneByteWithoutList:
+            fs::remove(checksumListName(base));
+            [[fallthrough]];
         case Damage::MoveOneByte: {
             const std::string first = readFile(partName(base, 1));
             const std::string second = readFile(partName(base, 2));
@@ -130,7 +144,8 @@ protected:
             editList([](std::vector<std::string>& lines) { lines[1].erase(64, 1); });
             break;
         case Damage::ListHasTwoLinesForAPart:
-            editList([](std::vector<std::string>& lines) { lines.push_back(std::string(64, '0') + "  data_part2.qv"); });
+            editList(
+                [](std::vector<std::string>& lines) { lines.push_back(std::string(64, '0') + "  data_part2.qv"); });
             break;
         case Damage::ListOfAnotherSet:
             editList([](std::vector<std::string>& lines) {
@@ -138,8 +153,12 @@ protected:
                     line.replace(line.find("data_"), 5, "dada_");
             });
             break;
-        case Damage::ListRemoved: fs::remove(checksumListName(base)); break;
-        case Damage::InfoFileChanged: writeFile(infoName(base), readFile(infoName(base)) + "\nmore"); break;
+        case Damage::ListRemoved:
+            fs::remove(checksumListName(base));
+            break;
+        case Damage::InfoFileChanged:
+            writeFile(infoName(base), readFile(infoName(base)) + "\nmore");
+            break;
         }
     }
 

@@ -74,7 +74,7 @@ struct SurvivableCase {
     int64_t systemCopyBytes;  // -1: the system copy is not limited
     const char* splitFile;    // nullptr: the split meets no such call
     const char* mergeFile;
-    bool mergeWithoutList;    // the list is removed before the merge, which the system then copies
+    bool mergeWithoutList;  // the list is removed before the merge, which the system then copies
 };
 
 class SurvivableFaultTest : public FaultTest, public ::testing::WithParamInterface<SurvivableCase> {};
@@ -125,8 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
         SurvivableCase{"short reads and writes", nullptr, 0, 0, 1000, 0, "", "", false},
         SurvivableCase{"short reads and writes, no list", nullptr, 0, 0, 1000, 0, "", "", true},
         SurvivableCase{"system copy fails part-way", nullptr, 0, 0, 0, chunk + 17, "", "", true},
-        SurvivableCase{"no system copy at all", "copyRangeOnce", ENOSYS, everyCall, 0, -1, nullptr,
-                       "data_merged.bin", true}));
+        SurvivableCase{"no system copy at all", "copyRangeOnce", ENOSYS, everyCall, 0, -1, nullptr, "data_merged.bin",
+                       true}));
 
 TEST_F(FaultTest, TheBufferMovesTwoAndAHalfChunksInThreePieces)
 {
@@ -232,12 +232,12 @@ TEST_F(FaultTest, ASystemCopyThatMovesNothingLeavesTheCopyToTheBuffer)
 // earlier merged file first, which leaves "No such file or directory").
 struct OneFileFault {
     const char* name;
-    bool merge;        // the fault is met by a merge of the set, otherwise by the split
+    bool merge;  // the fault is met by a merge of the set, otherwise by the split
     const char* call;
     const char* file;  // the file's name in the test's directory
     int error;         // 0: the call moves nothing and reports no error of its own
     StatusCode code;
-    int reported;      // the error the job reports for the file
+    int reported;  // the error the job reports for the file
 };
 
 class OneFileFaultTest : public FaultTest, public ::testing::WithParamInterface<OneFileFault> {};

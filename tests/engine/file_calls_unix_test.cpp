@@ -57,49 +57,48 @@ bool closedAfter(bool failed, SystemFile file)
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, RefusedCallTest,
-    ::testing::Values(
-        RefusedCall{"CloseOfAClosedDescriptor", EBADF,
-                    [](const std::string& path) {
-                        const SystemFile file = openedForReading(path);
-                        ::close(file.descriptor);
-                        return !closeOnce(file);
-                    }},
-        RefusedCall{"CutThroughAReadOnlyDescriptor", EINVAL,
-                    [](const std::string& path) {
-                        const SystemFile file = openedForReading(path);
-                        return closedAfter(!cutToZero(file), file);
-                    }},
-        RefusedCall{"RemovalOfAMissingName", ENOENT,
-                    [](const std::string& path) { return !removeName(path + ".absent"); }},
-        RefusedCall{"RemovalOfADirectory", EISDIR,
-                    [](const std::string& path) {
-                        const std::string folder = path + ".dir";
-                        ::mkdir(folder.c_str(), 0700);
-                        return !removeName(folder);
-                    }},
-        RefusedCall{"WriteToAFullDevice", ENOSPC,
-                    [](const std::string&) {
-                        const SystemFile full = openToWrite("/dev/full", false);
-                        EXPECT_TRUE(full.isOpen());
-                        return closedAfter(writeOnce(full, "x", 1) == -1, full);
-                    }},
-        RefusedCall{"ReadThroughAWriteOnlyDescriptor", EBADF,
-                    [](const std::string& path) {
-                        const SystemFile file = openToWrite(path, false);
-                        char byte = 0;
-                        return closedAfter(readOnce(file, &byte, 1) == -1, file);
-                    }},
-        RefusedCall{"FactsOfAClosedDescriptor", EBADF,
-                    [](const std::string& path) {
-                        const SystemFile file = openedForReading(path);
-                        ::close(file.descriptor);
-                        FileFacts facts;
-                        return !factsOfOpenFile(file, facts);
-                    }},
-        RefusedCall{"OpenOfAMissingFile", ENOENT,
-                    [](const std::string& path) { return !openToRead(path + ".absent").isOpen(); }},
-        RefusedCall{"CreationOfATakenName", EEXIST,
-                    [](const std::string& path) { return !openToWrite(path, true).isOpen(); }}),
+    ::testing::Values(RefusedCall{"CloseOfAClosedDescriptor", EBADF,
+                                  [](const std::string& path) {
+                                      const SystemFile file = openedForReading(path);
+                                      ::close(file.descriptor);
+                                      return !closeOnce(file);
+                                  }},
+                      RefusedCall{"CutThroughAReadOnlyDescriptor", EINVAL,
+                                  [](const std::string& path) {
+                                      const SystemFile file = openedForReading(path);
+                                      return closedAfter(!cutToZero(file), file);
+                                  }},
+                      RefusedCall{"RemovalOfAMissingName", ENOENT,
+                                  [](const std::string& path) { return !removeName(path + ".absent"); }},
+                      RefusedCall{"RemovalOfADirectory", EISDIR,
+                                  [](const std::string& path) {
+                                      const std::string folder = path + ".dir";
+                                      ::mkdir(folder.c_str(), 0700);
+                                      return !removeName(folder);
+                                  }},
+                      RefusedCall{"WriteToAFullDevice", ENOSPC,
+                                  [](const std::string&) {
+                                      const SystemFile full = openToWrite("/dev/full", false);
+                                      EXPECT_TRUE(full.isOpen());
+                                      return closedAfter(writeOnce(full, "x", 1) == -1, full);
+                                  }},
+                      RefusedCall{"ReadThroughAWriteOnlyDescriptor", EBADF,
+                                  [](const std::string& path) {
+                                      const SystemFile file = openToWrite(path, false);
+                                      char byte = 0;
+                                      return closedAfter(readOnce(file, &byte, 1) == -1, file);
+                                  }},
+                      RefusedCall{"FactsOfAClosedDescriptor", EBADF,
+                                  [](const std::string& path) {
+                                      const SystemFile file = openedForReading(path);
+                                      ::close(file.descriptor);
+                                      FileFacts facts;
+                                      return !factsOfOpenFile(file, facts);
+                                  }},
+                      RefusedCall{"OpenOfAMissingFile", ENOENT,
+                                  [](const std::string& path) { return !openToRead(path + ".absent").isOpen(); }},
+                      RefusedCall{"CreationOfATakenName", EEXIST,
+                                  [](const std::string& path) { return !openToWrite(path, true).isOpen(); }}),
     [](const ::testing::TestParamInfo<RefusedCall>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -35,11 +35,21 @@ protected:
     {
         writeFile(elsewhere, "keep me");
         switch (kind) {
-        case TakenBy::LinkToInput: fs::create_symlink(input, name); break;
-        case TakenBy::HardLinkToInput: fs::create_hard_link(input, name); break;
-        case TakenBy::LinkElsewhere: fs::create_symlink(elsewhere, name); break;
-        case TakenBy::DanglingLink: fs::create_symlink(dir.path("nowhere.bin"), name); break;
-        case TakenBy::HardLinkElsewhere: fs::create_hard_link(elsewhere, name); break;
+        case TakenBy::LinkToInput:
+            fs::create_symlink(input, name);
+            break;
+        case TakenBy::HardLinkToInput:
+            fs::create_hard_link(input, name);
+            break;
+        case TakenBy::LinkElsewhere:
+            fs::create_symlink(elsewhere, name);
+            break;
+        case TakenBy::DanglingLink:
+            fs::create_symlink(dir.path("nowhere.bin"), name);
+            break;
+        case TakenBy::HardLinkElsewhere:
+            fs::create_hard_link(elsewhere, name);
+            break;
         }
     }
 
@@ -77,12 +87,11 @@ TEST_P(TakenNameTest, IsNeitherWrittenNorEmptied)
 
 INSTANTIATE_TEST_SUITE_P(
     Names, TakenNameTest,
-    ::testing::Values(
-        TakenNameCase{"link to the input", TakenBy::LinkToInput, FailureSymbolicLink},
-        TakenNameCase{"hard link to the input", TakenBy::HardLinkToInput, FailureIsInput},
-        TakenNameCase{"link elsewhere", TakenBy::LinkElsewhere, FailureSymbolicLink},
-        TakenNameCase{"dangling link", TakenBy::DanglingLink, FailureSymbolicLink},
-        TakenNameCase{"hard link elsewhere", TakenBy::HardLinkElsewhere, FailureOtherNames}));
+    ::testing::Values(TakenNameCase{"link to the input", TakenBy::LinkToInput, FailureSymbolicLink},
+                      TakenNameCase{"hard link to the input", TakenBy::HardLinkToInput, FailureIsInput},
+                      TakenNameCase{"link elsewhere", TakenBy::LinkElsewhere, FailureSymbolicLink},
+                      TakenNameCase{"dangling link", TakenBy::DanglingLink, FailureSymbolicLink},
+                      TakenNameCase{"hard link elsewhere", TakenBy::HardLinkElsewhere, FailureOtherNames}));
 
 // An earlier info file or checksum list is removed before part 1, whatever it is: a link
 // goes, never its target, and a name with other names loses only this one. The new set is
@@ -205,7 +214,9 @@ TEST_F(FileRulesTest, AnInputThatChangedAfterTheChecksWritesNothing)
 {
     EXPECT_EQ(split(input, 11), StatusInputChanged);
     const std::string grown = dir.path("grown.bin");
-    { std::ofstream file(grown, std::ios::binary); }
+    {
+        std::ofstream file(grown, std::ios::binary);
+    }
     fs::resize_file(grown, uint64_t{314572801});
     EXPECT_EQ(split(grown, 1024 * 1024), StatusInputChanged);
     fs::resize_file(grown, (uint64_t{1} << 32) + 10);

@@ -50,12 +50,11 @@ TEST_P(JobEndTest, StoresTheFinalCodeBeforeIdle)
     EXPECT_EQ(codeBetweenStores.load(), end.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Workers, JobEndTest,
-    ::testing::Values(JobEnd{"SplitThatSucceeds", false, "report.txt", StatusOk},
-                      JobEnd{"SplitThatFails", false, "absent.txt", StatusInputMissing},
-                      JobEnd{"MergeThatSucceeds", true, "report_part1.qv", StatusOk},
-                      JobEnd{"MergeThatFails", true, "report.txt", StatusNotMergeable}),
-    [](const ::testing::TestParamInfo<JobEnd>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Workers, JobEndTest,
+                         ::testing::Values(JobEnd{"SplitThatSucceeds", false, "report.txt", StatusOk},
+                                           JobEnd{"SplitThatFails", false, "absent.txt", StatusInputMissing},
+                                           JobEnd{"MergeThatSucceeds", true, "report_part1.qv", StatusOk},
+                                           JobEnd{"MergeThatFails", true, "report.txt", StatusNotMergeable}),
+                         [](const ::testing::TestParamInfo<JobEnd>& info) { return std::string(info.param.name); });
 
 }  // namespace

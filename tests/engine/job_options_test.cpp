@@ -70,7 +70,6 @@ TEST_P(JobAskedToStopTest, LeavesNoListNoInfoFileAndNoMergedFile)
     EXPECT_FALSE(fileExists(checksumListName(base)));
 }
 
-INSTANTIATE_TEST_SUITE_P(PartSizes, JobAskedToStopTest,
-                         ::testing::Values(4u, static_cast<uint32_t>(parallelPartSize)));
+INSTANTIATE_TEST_SUITE_P(PartSizes, JobAskedToStopTest, ::testing::Values(4u, static_cast<uint32_t>(parallelPartSize)));
 
 }  // namespace

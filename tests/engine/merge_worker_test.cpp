@@ -27,8 +27,8 @@ TEST_P(MergeFromAnyFileTest, JoinsThePartsInOrder)
 }
 
 INSTANTIATE_TEST_SUITE_P(SetFiles, MergeFromAnyFileTest,
-                         ::testing::Values("report_part1.qv", "report_part2.qv", "report_part3.qv",
-                                           "report_part0.qvo", "report_copy.qv"));
+                         ::testing::Values("report_part1.qv", "report_part2.qv", "report_part3.qv", "report_part0.qvo",
+                                           "report_copy.qv"));
 
 TEST_F(MergeWorkerTest, ALargeSetMergesBackToTheOriginal)
 {
@@ -151,7 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedMergeCase{"no extension", "report_part1", "Quorvanteline v 1.0.1.txt.4", StatusNotMergeable},
         RefusedMergeCase{"no underscore", "report.qv", "Quorvanteline v 1.0.1.txt.4", StatusBadPartName},
         RefusedMergeCase{"no info file", "report_part1.qv", nullptr, StatusInfoMissing},
-        RefusedMergeCase{"record without signature", "report_part1.qv", "Quorvantelin v 1.0.1.txt.4", StatusInfoInvalid},
+        RefusedMergeCase{"record without signature", "report_part1.qv", "Quorvantelin v 1.0.1.txt.4",
+                         StatusInfoInvalid},
         RefusedMergeCase{"extension leaving the directory", "report_part1.qv", "Quorvanteline v 1.0.1.dir\\x.4",
                          StatusInfoInvalid},
         RefusedMergeCase{"more parts than bytes", "report_part1.qv", "Quorvanteline v 1.0.2000000000.txt.4",

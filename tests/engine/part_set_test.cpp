@@ -69,14 +69,14 @@ TEST_P(SetNamesFitTest, KeepsEveryNameWithinTheLimits)
     EXPECT_EQ(mergeabilityOf(base, {3, names.extension, 10}) == Mergeability::Mergeable, names.fits) << names.why;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Limits, SetNamesFitTest,
-    ::testing::Values(NamesFitCase{"the list's name at 255", 242, ".b", true},
-                      NamesFitCase{"the list's name at 256", 243, ".b", false},
-                      NamesFitCase{"a name of 249 characters at a drive's root", 245, ".txt", false},
-                      NamesFitCase{"the merged name at 256", 240, ".txtxtxtx", false},
-                      NamesFitCase{"the merged name at 255", 240, ".txtxtxt", true},
-                      NamesFitCase{"the whole list path at 260", 246, ".b", false}));
+INSTANTIATE_TEST_SUITE_P(Limits, SetNamesFitTest,
+                         ::testing::Values(NamesFitCase{"the list's name at 255", 242, ".b", true},
+                                           NamesFitCase{"the list's name at 256", 243, ".b", false},
+                                           NamesFitCase{"a name of 249 characters at a drive's root", 245, ".txt",
+                                                        false},
+                                           NamesFitCase{"the merged name at 256", 240, ".txtxtxtx", false},
+                                           NamesFitCase{"the merged name at 255", 240, ".txtxtxt", true},
+                                           NamesFitCase{"the whole list path at 260", 246, ".b", false}));
 
 struct SplitNamesCase {
     std::string input;
@@ -93,14 +93,14 @@ TEST_P(SplitNamesTest, CutsAtTheLastDotOfTheFileName)
     EXPECT_EQ(names.extension, GetParam().extension);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Inputs, SplitNamesTest,
-    ::testing::Values(SplitNamesCase{inDir("data", "song.mp3"), inDir("data", "song"), ".mp3"},
-                      SplitNamesCase{inDir("data", "archive.tar.gz"), inDir("data", "archive.tar"), ".gz"},
-                      // A dot in a directory name is not the file's extension.
-                      SplitNamesCase{inDir("my.dir", "notes"), inDir("my.dir", "notes"), "."},
-                      SplitNamesCase{inDir("docs", "README"), inDir("docs", "README"), "."},
-                      SplitNamesCase{inDir("my.dir", "a.b"), inDir("my.dir", "a"), ".b"}));
+INSTANTIATE_TEST_SUITE_P(Inputs, SplitNamesTest,
+                         ::testing::Values(SplitNamesCase{inDir("data", "song.mp3"), inDir("data", "song"), ".mp3"},
+                                           SplitNamesCase{inDir("data", "archive.tar.gz"), inDir("data", "archive.tar"),
+                                                          ".gz"},
+                                           // A dot in a directory name is not the file's extension.
+                                           SplitNamesCase{inDir("my.dir", "notes"), inDir("my.dir", "notes"), "."},
+                                           SplitNamesCase{inDir("docs", "README"), inDir("docs", "README"), "."},
+                                           SplitNamesCase{inDir("my.dir", "a.b"), inDir("my.dir", "a"), ".b"}));
 
 struct SetFileCase {
     std::string path;
@@ -144,6 +144,7 @@ TEST_P(ParseInfoLineTest, JudgesTheRecord)
 
 const std::string sig = infoSignature;
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Lines, ParseInfoLineTest,
     ::testing::Values(
@@ -178,6 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
         RecordLineCase{"extension with a drive colon", sig + ".3.c:x.10", StatusInfoInvalid},
         RecordLineCase{"extension with a control character", sig + ".3.t\x01x.10", StatusInfoInvalid},
         RecordLineCase{"extension with a non-ASCII byte", sig + ".3.t\xC3\xA9x.10", StatusOk}));
+// clang-format on
 
 TEST(ParseInfoLine, ReadsTheFieldsFromTheEnd)
 {

@@ -71,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(Layouts, PartLayoutTest,
                                            // Ranges of more than one piece of the system's copy
                                            // (8 MiB), the second from the middle of the input.
                                            PartLayoutCase{20 * 1048576 + 17, 20 * 1048576 + 17, {20 * 1048576 + 17}},
-                                           PartLayoutCase{20 * 1048576, 9 * 1048576 + 3,
+                                           PartLayoutCase{20 * 1048576,
+                                                          9 * 1048576 + 3,
                                                           {9 * 1048576 + 3, 9 * 1048576 + 3, 2 * 1048576 - 6}}));
 
 TEST_F(SplitWorkerTest, ADotInADirectoryNameStaysInTheDirectory)
@@ -182,4 +183,3 @@ TEST_F(SplitWorkerTest, CountsTheBytesItMoves)
 }
 
 }  // namespace
-

@@ -42,22 +42,21 @@ TEST_P(Win32ErrorTest, IsCarriedAndToldTruthfully)
     EXPECT_EQ(text.find("Windows error"), std::string::npos) << text;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Mapping, Win32ErrorTest,
-    ::testing::Values(Win32Error{"FileNotFound", ERROR_FILE_NOT_FOUND, ENOENT},
-                      Win32Error{"PathNotFound", ERROR_PATH_NOT_FOUND, ENOENT},
-                      Win32Error{"InvalidName", ERROR_INVALID_NAME, ENOENT},
-                      Win32Error{"AccessDenied", ERROR_ACCESS_DENIED, EACCES},
-                      Win32Error{"SharingViolation", ERROR_SHARING_VIOLATION, EACCES},
-                      Win32Error{"LockViolation", ERROR_LOCK_VIOLATION, EACCES},
-                      Win32Error{"FileExists", ERROR_FILE_EXISTS, EEXIST},
-                      Win32Error{"AlreadyExists", ERROR_ALREADY_EXISTS, EEXIST},
-                      Win32Error{"DiskFull", ERROR_DISK_FULL, ENOSPC},
-                      Win32Error{"HandleDiskFull", ERROR_HANDLE_DISK_FULL, ENOSPC},
-                      Win32Error{"NameTooLong", ERROR_FILENAME_EXCED_RANGE, ENAMETOOLONG},
-                      Win32Error{"WriteProtected", ERROR_WRITE_PROTECT, -ERROR_WRITE_PROTECT},
-                      Win32Error{"DriveNotReady", ERROR_NOT_READY, -ERROR_NOT_READY}),
-    [](const ::testing::TestParamInfo<Win32Error>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Mapping, Win32ErrorTest,
+                         ::testing::Values(Win32Error{"FileNotFound", ERROR_FILE_NOT_FOUND, ENOENT},
+                                           Win32Error{"PathNotFound", ERROR_PATH_NOT_FOUND, ENOENT},
+                                           Win32Error{"InvalidName", ERROR_INVALID_NAME, ENOENT},
+                                           Win32Error{"AccessDenied", ERROR_ACCESS_DENIED, EACCES},
+                                           Win32Error{"SharingViolation", ERROR_SHARING_VIOLATION, EACCES},
+                                           Win32Error{"LockViolation", ERROR_LOCK_VIOLATION, EACCES},
+                                           Win32Error{"FileExists", ERROR_FILE_EXISTS, EEXIST},
+                                           Win32Error{"AlreadyExists", ERROR_ALREADY_EXISTS, EEXIST},
+                                           Win32Error{"DiskFull", ERROR_DISK_FULL, ENOSPC},
+                                           Win32Error{"HandleDiskFull", ERROR_HANDLE_DISK_FULL, ENOSPC},
+                                           Win32Error{"NameTooLong", ERROR_FILENAME_EXCED_RANGE, ENAMETOOLONG},
+                                           Win32Error{"WriteProtected", ERROR_WRITE_PROTECT, -ERROR_WRITE_PROTECT},
+                                           Win32Error{"DriveNotReady", ERROR_NOT_READY, -ERROR_NOT_READY}),
+                         [](const ::testing::TestParamInfo<Win32Error>& info) { return std::string(info.param.name); });
 
 TEST(Win32ErrorText, IsTheErrorsNumberWhenTheSystemHasNoWords)
 {

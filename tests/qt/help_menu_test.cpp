@@ -98,7 +98,8 @@ TEST_P(HelpFallbackTest, GuideGoesToTheUserDataFolderWhenTheProgramFolderRefuses
 {
     const DataFolderCase& place = GetParam();
     if (place.dataHome != nullptr) {
-        const std::string value = place.dataHome[0] == '/' ? (dir.root() / (place.dataHome + 1)).string() : place.dataHome;
+        const std::string value =
+            place.dataHome[0] == '/' ? (dir.root() / (place.dataHome + 1)).string() : place.dataHome;
         qputenv("XDG_DATA_HOME", QFile::encodeName(QString::fromStdString(value)));
     }
     std::filesystem::create_directory(helpPath.toStdString());  // the program's folder refuses

@@ -263,8 +263,7 @@ TEST_P(CloseQuestionTest, ClosesAtOnceWhenIdleAndAsksDuringAJob)
     EXPECT_EQ(window->isVisible(), !close.windowEnds);
     if (close.jobRuns) {
         ASSERT_EQ(answerer.seen().size(), 1u);
-        EXPECT_EQ(answerer.seen()[0].text,
-                  closeQuestionText);
+        EXPECT_EQ(answerer.seen()[0].text, closeQuestionText);
         EXPECT_EQ(answerer.seen()[0].caption, errorCaption);
         EXPECT_EQ(answerer.seen()[0].icon, QMessageBox::Warning);
         EXPECT_EQ(answerer.seen()[0].buttons, QMessageBox::Yes | QMessageBox::No);
@@ -275,10 +274,9 @@ TEST_P(CloseQuestionTest, ClosesAtOnceWhenIdleAndAsksDuringAJob)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    IdleAndBusy, CloseQuestionTest,
-    ::testing::Values(CloseCase{"IdleByExitMenu", false, true, QMessageBox::Ok, true},
-                      CloseCase{"IdleByCloseBox", false, false, QMessageBox::Ok, true},
-                      CloseCase{"BusyAnsweredNo", true, true, QMessageBox::No, false},
-                      CloseCase{"BusyAnsweredYes", true, false, QMessageBox::Yes, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(IdleAndBusy, CloseQuestionTest,
+                         ::testing::Values(CloseCase{"IdleByExitMenu", false, true, QMessageBox::Ok, true},
+                                           CloseCase{"IdleByCloseBox", false, false, QMessageBox::Ok, true},
+                                           CloseCase{"BusyAnsweredNo", true, true, QMessageBox::No, false},
+                                           CloseCase{"BusyAnsweredYes", true, false, QMessageBox::Yes, true}),
+                         [](const auto& info) { return std::string(info.param.name); });

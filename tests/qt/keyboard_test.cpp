@@ -14,10 +14,10 @@ namespace {
 // What a key does to the control that has the focus, as in a Win32 window without dialog
 // keyboard handling.
 enum class Effect {
-    Nothing,         // no command, no text, and the focus stays where it was
-    SelectsRadio,    // the radio button is pressed, and the window selects it
-    TypesBlank,      // the value box takes the character
-    PressesButton,   // the Start button is pressed
+    Nothing,        // no command, no text, and the focus stays where it was
+    SelectsRadio,   // the radio button is pressed, and the window selects it
+    TypesBlank,     // the value box takes the character
+    PressesButton,  // the Start button is pressed
 };
 
 struct Key {
@@ -34,8 +34,8 @@ struct Focused {
 };
 
 const Key keys[] = {
-    {"Return", Qt::Key_Return, Qt::NoModifier},   {"Enter", Qt::Key_Enter, Qt::KeypadModifier},
-    {"Space", Qt::Key_Space, Qt::NoModifier},     {"Tab", Qt::Key_Tab, Qt::NoModifier},
+    {"Return", Qt::Key_Return, Qt::NoModifier},      {"Enter", Qt::Key_Enter, Qt::KeypadModifier},
+    {"Space", Qt::Key_Space, Qt::NoModifier},        {"Tab", Qt::Key_Tab, Qt::NoModifier},
     {"Backtab", Qt::Key_Backtab, Qt::ShiftModifier},
 };
 

@@ -1,6 +1,5 @@
 #include "tests/qt/window_driver.h"
 
-
 #include <QDir>
 #include <QFontInfo>
 #include <QFontMetricsF>

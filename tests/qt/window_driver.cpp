@@ -17,7 +17,6 @@
 #include <QTest>
 #include <QUrl>
 
-
 namespace {
 
 constexpr int pollMilliseconds = 5;

@@ -179,8 +179,8 @@ TEST_F(ShellTest, OpenShowsThePathAndRemovesTheSplitPanel)
     onCommand(IDM_OPEN);
 
     EXPECT_EQ(withoutFontReleases(fakeLog()),
-              (Log{"runOpenDialog", "setControlText 111 " + second.string(), "destroyControl 112",
-                   "destroyControl 113", "destroyControl 114", "destroyControl 115"}));
+              (Log{"runOpenDialog", "setControlText 111 " + second.string(), "destroyControl 112", "destroyControl 113",
+                   "destroyControl 114", "destroyControl 115"}));
     EXPECT_EQ(openDialogStartPaths().back(), first.string());
     EXPECT_EQ(std::string(jobState.selectedPath), second.string());
     EXPECT_EQ(statusTextNow(), second.string());

@@ -76,7 +76,8 @@ std::string fontName(FontHandle font)
 FakeControl* liveRadio(int controlId)
 {
     for (auto& control : fake.controls) {
-        if (!control->destroyed && control->created.id == controlId && control->created.kind == ControlKind::RadioButton)
+        if (!control->destroyed && control->created.id == controlId &&
+            control->created.kind == ControlKind::RadioButton)
             return control.get();
     }
     return nullptr;
@@ -404,7 +405,8 @@ bool runOpenDialog(WindowHandle, char* path)
     fake.dialogStartPaths.emplace_back(path);
     carryOutSentTexts();
     // A dialog that fails may leave anything in the buffer.
-    const std::string result = fake.script.openDialogAccepts ? fake.script.openDialogPath : "left by a cancelled dialog";
+    const std::string result =
+        fake.script.openDialogAccepts ? fake.script.openDialogPath : "left by a cancelled dialog";
     std::strncpy(path, result.c_str(), pathCapacity - 1);
     path[pathCapacity - 1] = '\0';
     return fake.script.openDialogAccepts;

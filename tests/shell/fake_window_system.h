@@ -58,10 +58,10 @@ struct FakeThreadStart {
 // The answers and behaviour a test scripts before it acts.
 struct FakeScript {
     bool openDialogAccepts = false;
-    std::string openDialogPath;   // the path an accepting dialog returns
+    std::string openDialogPath;  // the path an accepting dialog returns
     bool yesNoAnswer = false;
-    std::string fallbackHelpFolder;  // what fallbackHelpFolder offers; empty: it offers none
-    int threadStartsThatFail = 0;   // the next this many startThread calls fail
+    std::string fallbackHelpFolder;        // what fallbackHelpFolder offers; empty: it offers none
+    int threadStartsThatFail = 0;          // the next this many startThread calls fail
     int workerStartDelayMilliseconds = 0;  // how late a started worker begins, as on a loaded machine
 };
 

@@ -13,7 +13,6 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-
 // A file handed over from the desktop (the program's argument or a drop) while an earlier
 // file is chosen and the Split panel is shown.
 class GivenFileTest : public ShellTest {

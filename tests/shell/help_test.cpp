@@ -121,8 +121,8 @@ enum class Folder { Writable, Unwritable, Absent };
 // Where How To Use can write, and where the guide must end up.
 struct GuidePlaceCase {
     const char* name;
-    Folder program;   // the folder beside the executable
-    Folder fallback;  // the platform's second folder; Absent as on Windows
+    Folder program;      // the folder beside the executable
+    Folder fallback;     // the platform's second folder; Absent as on Windows
     const char* opened;  // "program", "fallback", or nullptr for "Help could not be loaded"
 };
 
@@ -188,11 +188,11 @@ TEST_F(ShellTest, HowToUseNeverWritesThroughALinkAtTheGuidesName)
 
 INSTANTIATE_TEST_SUITE_P(
     HowToUse, GuidePlaceTest,
-    ::testing::Values(
-        GuidePlaceCase{"ProgramFolderFirst", Folder::Writable, Folder::Writable, "program"},
-        GuidePlaceCase{"FallbackWhenProgramFolderRefuses", Folder::Unwritable, Folder::Writable, "fallback"},
-        GuidePlaceCase{"SorryWithoutFallback", Folder::Unwritable, Folder::Absent, nullptr},
-        GuidePlaceCase{"SorryWhenBothRefuse", Folder::Unwritable, Folder::Unwritable, nullptr}),
+    ::testing::Values(GuidePlaceCase{"ProgramFolderFirst", Folder::Writable, Folder::Writable, "program"},
+                      GuidePlaceCase{"FallbackWhenProgramFolderRefuses", Folder::Unwritable, Folder::Writable,
+                                     "fallback"},
+                      GuidePlaceCase{"SorryWithoutFallback", Folder::Unwritable, Folder::Absent, nullptr},
+                      GuidePlaceCase{"SorryWhenBothRefuse", Folder::Unwritable, Folder::Unwritable, nullptr}),
     [](const ::testing::TestParamInfo<GuidePlaceCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ShellTest, AboutShowsVersionAuthorAndAddress)

@@ -227,8 +227,8 @@ const MergeCase mergeCases[] = {
          return d / "data_part1.qv";
      },
      partMissingText, false},
-    {"InfoMissing", [](const std::filesystem::path& d) { return emptyFile(d / "orphan_part1.qv"); },
-     infoMissingText, false},
+    {"InfoMissing", [](const std::filesystem::path& d) { return emptyFile(d / "orphan_part1.qv"); }, infoMissingText,
+     false},
     {"NotAPartFile", [](const std::filesystem::path& d) { return emptyFile(d / "notes.txt"); }, notMergeableText,
      false},
     {"NameWithoutUnderscore", [](const std::filesystem::path& d) { return emptyFile(d / "nounderscore.qv"); },
@@ -309,19 +309,12 @@ TEST_P(ReporterTest, ReportsAnEndedJobAtItsFirstLook)
 
 INSTANTIATE_TEST_SUITE_P(
     Jobs, ReporterTest,
-    ::testing::Values(
-        Outcome{200, successText}, Outcome{201, inputMissingText},
-        Outcome{202, partNotCreatedText},
-        Outcome{203, infoNotCreatedText},
-        Outcome{204, infoMissingText},
-        Outcome{205, notMergeableText}, Outcome{206, badPartNameText},
-        Outcome{207, partMissingText},
-        Outcome{208, infoInvalidText},
-        Outcome{209, noSpaceText},
-        Outcome{210, mergedNotWrittenText},
-        Outcome{211, sizeMismatchText},
-        Outcome{212, inputChangedText}, Outcome{213, partChangedText},
-        Outcome{0, nullptr}, Outcome{199, nullptr}, Outcome{214, nullptr}, Outcome{-1, nullptr}),
+    ::testing::Values(Outcome{200, successText}, Outcome{201, inputMissingText}, Outcome{202, partNotCreatedText},
+                      Outcome{203, infoNotCreatedText}, Outcome{204, infoMissingText}, Outcome{205, notMergeableText},
+                      Outcome{206, badPartNameText}, Outcome{207, partMissingText}, Outcome{208, infoInvalidText},
+                      Outcome{209, noSpaceText}, Outcome{210, mergedNotWrittenText}, Outcome{211, sizeMismatchText},
+                      Outcome{212, inputChangedText}, Outcome{213, partChangedText}, Outcome{0, nullptr},
+                      Outcome{199, nullptr}, Outcome{214, nullptr}, Outcome{-1, nullptr}),
     [](const ::testing::TestParamInfo<Outcome>& info) {
         return info.param.code < 0 ? std::string("Minus1") : std::to_string(info.param.code);
     });

@@ -29,11 +29,11 @@ TEST_F(ShellTest, SplitPanelIsBuiltInItsOrder)
     onCommand(IDM_SPLIT);
 
     // font1 is the status text's, made when the window was created.
-    EXPECT_EQ(fakeLog(), (Log{"createControl 112", "createControl 113", "setRadioChecked 112 1",
-                              "createFont 20 700 upright font2", "setControlFont 112 font2",
-                              "setControlFont 113 font2", "createControl 114", "createControl 115",
-                              "createFont 24 0 italic font3", "setControlFont 114 font3",
-                              "createFont 24 800 italic font4", "setControlFont 115 font4"}));
+    EXPECT_EQ(fakeLog(),
+              (Log{"createControl 112", "createControl 113", "setRadioChecked 112 1", "createFont 20 700 upright font2",
+                   "setControlFont 112 font2", "setControlFont 113 font2", "createControl 114", "createControl 115",
+                   "createFont 24 0 italic font3", "setControlFont 114 font3", "createFont 24 800 italic font4",
+                   "setControlFont 115 font4"}));
     EXPECT_TRUE(liveControl(IDC_BY_COUNT)->checked);
     EXPECT_FALSE(liveControl(IDC_BY_SIZE)->checked);
 }
@@ -44,8 +44,7 @@ TEST_F(ShellTest, MergePanelIsBuiltInItsOrder)
 
     onCommand(IDM_MERGE);
 
-    EXPECT_EQ(fakeLog(),
-              (Log{"createControl 116", "createFont 24 800 italic font2", "setControlFont 116 font2"}));
+    EXPECT_EQ(fakeLog(), (Log{"createControl 116", "createFont 24 800 italic font2", "setControlFont 116 font2"}));
 }
 
 struct ControlLook {
@@ -60,6 +59,7 @@ struct ControlLook {
 
 TEST_F(ShellTest, PanelControlsHaveTheirClassTextStylePlaceAndFont)
 {
+    // clang-format off
     const std::vector<ControlLook> looks = {
         {IDC_BY_COUNT, ControlKind::RadioButton, "BUTTON", countRadioText, 0x50000004, 100, 30, 150, 20,
          {20, 700, false}},
@@ -71,6 +71,7 @@ TEST_F(ShellTest, PanelControlsHaveTheirClassTextStylePlaceAndFont)
         {IDC_START_MERGE, ControlKind::PushButton, "BUTTON", startMergeText, 0x50800001, 250, 100, 170, 60,
          {24, 800, true}},
     };
+    // clang-format on
     chooseFile(makeFile("chosen.bin", 10));
     onCommand(IDM_SPLIT);
     onCommand(IDM_MERGE);  // the Split panel's controls stay on record, destroyed

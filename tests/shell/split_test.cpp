@@ -14,7 +14,6 @@ using Log = std::vector<std::string>;
 
 constexpr uint64_t limitSize = 314572800;  // 300 MB of 1,048,576 bytes
 
-
 const Log readsOfTheChoice = {"isRadioChecked 112", "readControlText 114"};
 
 enum class Shown { MessageBox, StatusText };
@@ -34,7 +33,8 @@ class SplitRefusalTest : public ShellTest, public ::testing::WithParamInterface<
 TEST_P(SplitRefusalTest, ShowsItsMessageInItsPlaceAndChangesNothingElse)
 {
     const Refusal& refusal = GetParam();
-    const auto chosen = makeSparseFile("chosen.bin", refusal.fileSize < 0 ? 10 : static_cast<uint64_t>(refusal.fileSize));
+    const auto chosen =
+        makeSparseFile("chosen.bin", refusal.fileSize < 0 ? 10 : static_cast<uint64_t>(refusal.fileSize));
     chooseFile(chosen);
     if (refusal.fileSize < 0)
         std::filesystem::remove(chosen);
@@ -187,7 +187,8 @@ TEST_P(AcceptedSplitTest, LaunchesTheWorkerAndShowsTheOutcomeAfterTheWaitingText
         EXPECT_EQ(std::filesystem::file_size(part), split.partSizes[index]) << part;
         joined += fileBytes(part);
     }
-    EXPECT_FALSE(std::filesystem::exists(directory / ("data_part" + std::to_string(split.partSizes.size() + 1) + ".qv")));
+    EXPECT_FALSE(
+        std::filesystem::exists(directory / ("data_part" + std::to_string(split.partSizes.size() + 1) + ".qv")));
     EXPECT_TRUE(std::filesystem::exists(directory / "data_part0.qvo"));
     EXPECT_EQ(joined, fileBytes(chosen));
 }

@@ -26,8 +26,8 @@ struct Fault {
     std::string call;
     std::string name;
     int error = 0;
-    int left = everyCall;     // calls still to fail, or everyCall
-    int64_t passBytes = 0;    // bytes that reads and writes still move before the fault applies
+    int left = everyCall;   // calls still to fail, or everyCall
+    int64_t passBytes = 0;  // bytes that reads and writes still move before the fault applies
 };
 
 // What the double does with one call.
@@ -59,9 +59,9 @@ struct ErrorName {
 };
 
 const ErrorName errorNames[] = {
-    {"EACCES", EACCES}, {"EAGAIN", EAGAIN},   {"EBADF", EBADF},   {"EEXIST", EEXIST}, {"EFBIG", EFBIG},
-    {"EINTR", EINTR},   {"EIO", EIO},         {"EISDIR", EISDIR}, {"EMFILE", EMFILE}, {"ENAMETOOLONG", ENAMETOOLONG},
-    {"ENOENT", ENOENT}, {"ENOSPC", ENOSPC},   {"ENOSYS", ENOSYS}, {"EPERM", EPERM},   {"EROFS", EROFS},
+    {"EACCES", EACCES}, {"EAGAIN", EAGAIN}, {"EBADF", EBADF},   {"EEXIST", EEXIST}, {"EFBIG", EFBIG},
+    {"EINTR", EINTR},   {"EIO", EIO},       {"EISDIR", EISDIR}, {"EMFILE", EMFILE}, {"ENAMETOOLONG", ENAMETOOLONG},
+    {"ENOENT", ENOENT}, {"ENOSPC", ENOSPC}, {"ENOSYS", ENOSYS}, {"EPERM", EPERM},   {"EROFS", EROFS},
 };
 
 // The last component of a path, by either separator.

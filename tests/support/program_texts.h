@@ -30,11 +30,13 @@ struct MenuItemText {
     const char* text;
     int commandId;
 };
+// clang-format off
 constexpr MenuItemText menuTexts[] = {
     {"&File", "&Open", IDM_OPEN},        {"&File", "E&xit", IDM_EXIT},
     {"&Actions", "&Split", IDM_SPLIT},   {"&Actions", "&Merge", IDM_MERGE},
     {"&Help", "H&ow To Use", IDM_HOWTO}, {"&Help", "&About", IDM_ABOUT},
 };
+// clang-format on
 
 // Control texts.
 constexpr const char* startText =
@@ -49,8 +51,7 @@ constexpr const char* errorCaption = "Error";
 constexpr const char* busyText = "Please wait while the current action is being performed";
 constexpr const char* noFileText = "Please choose a file first";
 constexpr const char* notStartedText = "The job could not be started; please try again.";
-constexpr const char* closeQuestionText =
-    "The current file is not finished processing. Are you sure you want to exit";
+constexpr const char* closeQuestionText = "The current file is not finished processing. Are you sure you want to exit";
 constexpr const char* sorryCaption = "Sorry";
 constexpr const char* helpNotLoadedText = "Help could not be loaded";
 constexpr const char* aboutCaption = "About This Program";

@@ -49,8 +49,8 @@ bool launchApp(const std::string& executable, const std::string& directory, Runn
         line += " \"" + argument + "\"";
     std::vector<char> commandLine(line.begin(), line.end());
     commandLine.push_back('\0');
-    if (!CreateProcessA(executable.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        directory.c_str(), &startup, &started))
+    if (!CreateProcessA(executable.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, directory.c_str(),
+                        &startup, &started))
         return false;
     CloseHandle(started.hThread);
     app.process = started.hProcess;
@@ -129,9 +129,8 @@ std::string windowText(HWND window)
 {
     char text[1024] = {};
     DWORD_PTR copied = 0;
-    if (window == nullptr ||
-        !SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL,
-                             messageTimeoutMs, &copied))
+    if (window == nullptr || !SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text),
+                                                  SMTO_NORMAL, messageTimeoutMs, &copied))
         return "<no text>";
     return std::string(text, copied);
 }
@@ -139,8 +138,8 @@ std::string windowText(HWND window)
 void setWindowText(HWND window, const std::string& text)
 {
     DWORD_PTR result = 0;
-    SendMessageTimeoutA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_NORMAL,
-                        messageTimeoutMs, &result);
+    SendMessageTimeoutA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_NORMAL, messageTimeoutMs,
+                        &result);
 }
 
 std::string statusText(const RunningApp& app)

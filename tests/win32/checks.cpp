@@ -36,7 +36,8 @@ bool expect(bool passed, const std::string& what)
 
 bool expectText(const std::string& actual, const std::string& expected, const std::string& what)
 {
-    return expect(actual == expected, what + ": got \"" + visible(actual) + "\", expected \"" + visible(expected) + "\"");
+    return expect(actual == expected,
+                  what + ": got \"" + visible(actual) + "\", expected \"" + visible(expected) + "\"");
 }
 
 void beginScenario(const char* name)

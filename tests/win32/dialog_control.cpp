@@ -7,7 +7,7 @@
 namespace {
 
 // Ids of the standard dialogs' controls.
-constexpr int messageTextId = 0xFFFF;  // the static holding a message box's text
+constexpr int messageTextId = 0xFFFF;   // the static holding a message box's text
 constexpr int fileNameComboId = 0x47C;  // cmb13, the file name box of Windows' dialog
 constexpr int fileNameEditId = 0x480;   // edt1, the file name box of older and Wine's dialogs
 
@@ -168,15 +168,17 @@ BOOL CALLBACK matchTitle(HWND window, LPARAM parameter)
 
 bool waitForMessageBox(const RunningApp& app, SeenMessageBox& seen, int timeoutMs)
 {
-    const bool appeared = waitUntil([&] {
-        for (HWND candidate : ownedDialogs(app)) {
-            if (isMessageBox(candidate)) {
-                seen.box = candidate;
-                return true;
+    const bool appeared = waitUntil(
+        [&] {
+            for (HWND candidate : ownedDialogs(app)) {
+                if (isMessageBox(candidate)) {
+                    seen.box = candidate;
+                    return true;
+                }
             }
-        }
-        return false;
-    }, timeoutMs);
+            return false;
+        },
+        timeoutMs);
     if (!appeared)
         return false;
     seen.caption = windowText(seen.box);

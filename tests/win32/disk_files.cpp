@@ -23,7 +23,8 @@ bool writeFile(const std::string& path, const Bytes& content)
     if (file == INVALID_HANDLE_VALUE)
         return false;
     DWORD written = 0;
-    const BOOL wrote = content.empty() || WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
+    const BOOL wrote =
+        content.empty() || WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
     CloseHandle(file);
     return wrote && written == content.size();
 }
@@ -39,7 +40,8 @@ bool readFile(const std::string& path, Bytes& content)
     content.assign(read ? static_cast<std::size_t>(size.QuadPart) : 0, 0);
     DWORD got = 0;
     if (read && !content.empty())
-        read = ReadFile(file, content.data(), static_cast<DWORD>(content.size()), &got, nullptr) && got == content.size();
+        read =
+            ReadFile(file, content.data(), static_cast<DWORD>(content.size()), &got, nullptr) && got == content.size();
     CloseHandle(file);
     return read;
 }
@@ -105,8 +107,8 @@ uint64_t highestPartNumber(const std::string& baseName)
     return present;
 }
 
-bool expectPartSet(const std::string& baseName, const std::string& extension, const Bytes& original,
-                   uint32_t partSize, const std::string& what)
+bool expectPartSet(const std::string& baseName, const std::string& extension, const Bytes& original, uint32_t partSize,
+                   const std::string& what)
 {
     const std::size_t partCount = (original.size() + partSize - 1) / partSize;
     bool passed = true;
@@ -117,11 +119,13 @@ bool expectPartSet(const std::string& baseName, const std::string& extension, co
                              original.begin() + static_cast<std::ptrdiff_t>(start + length));
         Bytes actual;
         const std::string name = partName(baseName, n);
-        passed = expect(readFile(name, actual) && actual == expected, what + ": " + name + " holds its " +
-                        std::to_string(length) + " bytes") && passed;
+        passed = expect(readFile(name, actual) && actual == expected,
+                        what + ": " + name + " holds its " + std::to_string(length) + " bytes") &&
+                 passed;
     }
-    passed = expect(!fileExists(partName(baseName, partCount + 1)), what + ": no part after number " +
-                    std::to_string(partCount)) && passed;
+    passed = expect(!fileExists(partName(baseName, partCount + 1)),
+                    what + ": no part after number " + std::to_string(partCount)) &&
+             passed;
     Bytes info;
     const std::string record = std::string("Quorvanteline v 1.0.") + std::to_string(partCount) + extension + "." +
                                std::to_string(original.size());

@@ -24,5 +24,5 @@ uint64_t highestPartNumber(const std::string& baseName);
 // Checks the part set that a split of `original` into parts of `partSize` bytes leaves
 // under `baseName` with `extension`: every part's bytes, no part beyond the last, and the
 // decoded info record. Failures are reported through expect.
-bool expectPartSet(const std::string& baseName, const std::string& extension, const Bytes& original,
-                   uint32_t partSize, const std::string& what);
+bool expectPartSet(const std::string& baseName, const std::string& extension, const Bytes& original, uint32_t partSize,
+                   const std::string& what);

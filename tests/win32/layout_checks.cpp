@@ -80,7 +80,8 @@ void expectStartLooks(const RunningApp& app)
     RECT frame;
     GetWindowRect(app.window, &frame);
     const RECT expectedFrame = {300, 100, 944, 625};
-    expect(EqualRect(&frame, &expectedFrame) != 0, "the main window covers 300,100 644x525, it covers " + rectText(frame));
+    expect(EqualRect(&frame, &expectedFrame) != 0,
+           "the main window covers 300,100 644x525, it covers " + rectText(frame));
     expect(static_cast<DWORD>(GetWindowLongA(app.window, GWL_STYLE)) & WS_OVERLAPPEDWINDOW,
            "the main window has the overlapped window's frame");
     const ExpectedControl status[] = {{IDC_STATUS, "Static", startText, 0x50800001, {50, 180, 580, 330}}};

@@ -22,8 +22,8 @@ bool jobRuns(const JobProbe& job)
 
 bool expectJobRuns(const JobProbe& job, const std::string& when)
 {
-    return expect(jobRuns(job), "the split still runs " + when +
-                                    " (if it has ended, the long job is too short for this machine)");
+    return expect(jobRuns(job),
+                  "the split still runs " + when + " (if it has ended, the long job is too short for this machine)");
 }
 
 void busyGuards(const RunningApp& app)
@@ -143,8 +143,10 @@ void outcomeBehindAboutBox(const Workspace& workspace, RunningApp& app)
         return;
     const JobProbe job = {&app, directory + "\\pictures"};
     if (expectJobRuns(job, "when the About box appears")) {
-        expect(waitForStatus(app, successText, 180000), "the outcome reaches the status text while the About box is "
-                                                        "open, it shows \"" + statusText(app) + "\"");
+        expect(waitForStatus(app, successText, 180000),
+               "the outcome reaches the status text while the About box is "
+               "open, it shows \"" +
+                   statusText(app) + "\"");
         expect(IsWindow(about.box), "the About box is still open");
     }
     answerMessageBox(about, IDOK);

@@ -20,8 +20,8 @@ bool openFile(const RunningApp& app, const std::string& path)
 {
     if (!expect(chooseInOpenDialog(app, path), "the open dialog takes " + path))
         return false;
-    return expect(waitForStatus(app, path), "the status text shows the chosen path " + path + " (it shows \"" +
-                                                 statusText(app) + "\")");
+    return expect(waitForStatus(app, path),
+                  "the status text shows the chosen path " + path + " (it shows \"" + statusText(app) + "\")");
 }
 
 bool typeValue(const RunningApp& app, const std::string& text)

@@ -9,7 +9,8 @@ namespace {
 bool expectOutcome(const RunningApp& app, const char* outcome, const std::string& what)
 {
     if (!expect(waitForStatus(app, outcome), what + ": the status text shows \"" + outcome + "\", it shows \"" +
-                                                 statusText(app) + "\"" + (isRunning(app) ? "" : "; the program has ended")))
+                                                 statusText(app) + "\"" +
+                                                 (isRunning(app) ? "" : "; the program has ended")))
         return false;
     Sleep(300);
     return expectText(statusText(app), outcome, what + ": the outcome stays in the status text");
@@ -58,8 +59,11 @@ void splitBySize(const Workspace& workspace, RunningApp& app)
     for (const Click& click : clicks) {
         postCommand(app, click.radio);
         const bool settled = waitUntil(
-            [&] { return isButtonChecked(app, IDC_BY_COUNT) == click.countChecked &&
-                         isButtonChecked(app, IDC_BY_SIZE) == !click.countChecked; }, 3000);
+            [&] {
+                return isButtonChecked(app, IDC_BY_COUNT) == click.countChecked &&
+                       isButtonChecked(app, IDC_BY_SIZE) == !click.countChecked;
+            },
+            3000);
         expect(settled, "a click on radio " + std::to_string(click.radio) + " leaves exactly it selected");
     }
     postCommand(app, IDC_BY_SIZE);
@@ -103,7 +107,8 @@ void mergeFromPartAndInfoFile(const Workspace& workspace, RunningApp& app)
             continue;
         expect(panelControlsAre(app, false, false), "choosing a file removes the panel");
         postCommand(app, IDM_MERGE);
-        if (expect(waitUntil([&] { return panelControlsAre(app, false, true); }), "Actions > Merge shows the Merge panel"))
+        if (expect(waitUntil([&] { return panelControlsAre(app, false, true); }),
+                   "Actions > Merge shows the Merge panel"))
             expectMergePanelLooks(app);
         postCommand(app, IDC_START_MERGE);
         expectOutcome(app, successText, what);
@@ -146,9 +151,14 @@ void splitRefusals(const Workspace& workspace, RunningApp& app)
             const char* message;
         };
         const ValueRule rules[] = {
-            {"12345678901", tooManyCharactersText}, {"", emptyValueText},   {" 5", notDigitsText},
-            {"-5", notDigitsText},                  {"1.5", notDigitsText}, {"1e3", notDigitsText},
-            {"0", zeroValueText},                   {"0000000000", zeroValueText},
+            {"12345678901", tooManyCharactersText},
+            {"", emptyValueText},
+            {" 5", notDigitsText},
+            {"-5", notDigitsText},
+            {"1.5", notDigitsText},
+            {"1e3", notDigitsText},
+            {"0", zeroValueText},
+            {"0000000000", zeroValueText},
         };
         for (const ValueRule& rule : rules) {
             pressStartSplitting(app, true, rule.typed);
@@ -183,8 +193,8 @@ void splitRefusals(const Workspace& workspace, RunningApp& app)
             continue;
         pressStartSplitting(app, limit.byCount, limit.value);
         expect(waitForStatus(app, limit.message), std::string(limit.name) + " with the value " + limit.value +
-                                                      " is refused with \"" + limit.message + "\", the status shows \"" +
-                                                      statusText(app) + "\"");
+                                                      " is refused with \"" + limit.message +
+                                                      "\", the status shows \"" + statusText(app) + "\"");
         const std::string base = path.substr(0, path.rfind('.'));
         expect(!fileExists(base + "_part1.qv") && !fileExists(base + "_part0.qvo"),
                std::string("a refused split of ") + limit.name + " writes nothing");

@@ -55,12 +55,13 @@ void filesFromTheDesktop(const Workspace& workspace, RunningApp& app)
     expect(waitUntil([&] { return panelControlsAre(app, false, true); }), "Actions > Merge finds the chosen file");
 
     expect(dropFiles(app, {other, set}), "two files are dropped on the window");
-    expect(waitForStatus(app, other), "the first dropped file is chosen (the status text shows \"" + statusText(app) + "\")");
+    expect(waitForStatus(app, other),
+           "the first dropped file is chosen (the status text shows \"" + statusText(app) + "\")");
     expect(panelControlsAre(app, false, false), "the drop removes the panel as File > Open does");
 
     expect(dropFiles(app, {missing}), "a missing file is dropped on the window");
-    expect(waitForStatus(app, missingNamed), "the missing file is named with the reason (the status text shows \"" +
-                                                 statusText(app) + "\")");
+    expect(waitForStatus(app, missingNamed),
+           "the missing file is named with the reason (the status text shows \"" + statusText(app) + "\")");
     expectRefusal(app, IDM_MERGE, noFileText, "Actions > Merge after a missing file was dropped");
     endApp(app);
 
