@@ -56,8 +56,9 @@ count_parts() {
     find "$1" -maxdepth 1 -name "$2" | wc -l
 }
 
+# The success message is the first line; a summary of what was written follows it.
 expect_success_message() {
-    [[ $(cat "$bench_work/last-stdout.txt") == "$success_text" ]] ||
+    [[ $(head -n 1 "$bench_work/last-stdout.txt") == "$success_text" ]] ||
         bench_fail "quorvanteline-cli did not report success: $(cat "$bench_work/last-stdout.txt")"
 }
 

@@ -130,6 +130,16 @@ void releaseMerge(void* request)
     releaseMergeRequest(static_cast<MergeRequest*>(request));
 }
 
+// What the job's thread runs: the worker, then a wake-up of the thread that follows the
+// job, so that the end is seen at once and not at the next progress update.
+uint32_t runWorkerThenWakeFollower(void* job)
+{
+    const Job& started = *static_cast<const Job*>(job);
+    const uint32_t result = started.worker(started.argument);
+    wakeFollower();
+    return result;
+}
+
 // Runs the job on a thread of its own, as the window does, and follows it to its end.
 // Returns its exit status, with its outcome printed; -1 when it succeeded, for the caller
 // to print its summary. An interrupted job does not return: the process ends as the
@@ -141,7 +151,8 @@ int runJob(const Job& job, const std::string& file, bool quiet)
     const uint32_t ticket = jobStartTicket();
     std::thread thread;
     int error = 0;
-    if (!startJobThread(thread, job.worker, job.argument, error)) {
+    Job running = job;
+    if (!startJobThread(thread, runWorkerThenWakeFollower, &running, error)) {
         releaseInterruptions();
         job.release(job.argument);
         printError(file, "the job's thread could not be started: " + systemErrorText(error));

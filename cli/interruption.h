@@ -18,6 +18,10 @@ void releaseInterruptions();
 // when none came. Sets `resized` when the terminal's size changed meanwhile.
 int waitForInterruption(int milliseconds, bool& resized);
 
+// Wakes the thread in waitForInterruption at once. The job's thread calls it when the job
+// has ended, so that the end is seen then and not at the next progress update.
+void wakeFollower();
+
 // Ends the process as the signal `signalNumber` would have ended it: with the signal's
 // default action (on Windows, the exit status STATUS_CONTROL_C_EXIT).
 [[noreturn]] void endByInterruption(int signalNumber);

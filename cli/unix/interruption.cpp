@@ -1,5 +1,6 @@
 #include "cli/interruption.h"
 
+#include <pthread.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -11,11 +12,23 @@
 
 namespace {
 
+// Sent by the job's thread to the thread that follows the job. It has a handler that does
+// nothing, so that one still pending when the hold ends (the follower had already seen the
+// end) is harmless; a signal left at its default action would end the process.
+int wakeSignal()
+{
+    return SIGRTMIN;
+}
+
+pthread_t follower;
+
+void onWake(int) {}
+
 sigset_t heldSignals()
 {
     sigset_t set;
     sigemptyset(&set);
-    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGWINCH})
+    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGWINCH, wakeSignal()})
         sigaddset(&set, signalNumber);
     return set;
 }
@@ -24,6 +37,11 @@ sigset_t heldSignals()
 
 void holdInterruptions()
 {
+    struct sigaction action {};
+    action.sa_handler = onWake;
+    sigemptyset(&action.sa_mask);
+    sigaction(wakeSignal(), &action, nullptr);
+    follower = pthread_self();
     const sigset_t set = heldSignals();
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
@@ -43,7 +61,12 @@ int waitForInterruption(int milliseconds, bool& resized)
         resized = true;
         return 0;
     }
-    return signalNumber > 0 ? signalNumber : 0;
+    return signalNumber > 0 && signalNumber != wakeSignal() ? signalNumber : 0;
+}
+
+void wakeFollower()
+{
+    pthread_kill(follower, wakeSignal());
 }
 
 void endByInterruption(int signalNumber)

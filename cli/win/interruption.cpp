@@ -9,7 +9,8 @@ namespace {
 
 // Set by the console's control handler, which the system runs on a thread of its own.
 std::atomic<int> interruption{0};
-HANDLE interruptionEvent = nullptr;
+// Set by a Ctrl-C or Ctrl-Break, and by the job's thread when the job has ended.
+HANDLE followerEvent = nullptr;
 
 BOOL WINAPI onConsoleControl(DWORD event)
 {
@@ -17,7 +18,7 @@ BOOL WINAPI onConsoleControl(DWORD event)
         return FALSE;
     int none = 0;
     interruption.compare_exchange_strong(none, event == CTRL_C_EVENT ? SIGINT : SIGBREAK);
-    SetEvent(interruptionEvent);
+    SetEvent(followerEvent);
     return TRUE;  // handled: the process goes on until the job has stopped
 }
 
@@ -25,8 +26,8 @@ BOOL WINAPI onConsoleControl(DWORD event)
 
 void holdInterruptions()
 {
-    if (interruptionEvent == nullptr)
-        interruptionEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    if (followerEvent == nullptr)
+        followerEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     SetConsoleCtrlHandler(onConsoleControl, TRUE);
 }
 
@@ -39,9 +40,15 @@ void releaseInterruptions()
 int waitForInterruption(int milliseconds, bool& resized)
 {
     resized = true;
-    if (interruptionEvent != nullptr)
-        WaitForSingleObject(interruptionEvent, static_cast<DWORD>(milliseconds));
+    if (followerEvent != nullptr)
+        WaitForSingleObject(followerEvent, static_cast<DWORD>(milliseconds));
     return interruption.load();
+}
+
+void wakeFollower()
+{
+    if (followerEvent != nullptr)
+        SetEvent(followerEvent);
 }
 
 void endByInterruption(int)
