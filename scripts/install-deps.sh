@@ -9,7 +9,7 @@ packages=(
     # the house style of the sources, checked before anything is built
     clang-format
     # SHA-256 of the checksum lists
-    nettle-dev
+    libssl-dev
     # the benchmark's reference tools (split, cat, xargs, sha256sum, openssl dgst)
     coreutils findutils openssl
     # the Linux window program

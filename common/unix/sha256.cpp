@@ -1,42 +1,46 @@
+// SHA256_Init and its kin are marked deprecated from OpenSSL 3.0 on, in favour of EVP. They
+// are kept for what they are: a plain record on the caller's side, no allocation and no
+// call that can fail, and the fastest path in both shapes of work the program has.
+#define OPENSSL_API_COMPAT 10101
 #include "common/sha256.h"
 
-#include <nettle/sha2.h>
+#include <openssl/sha.h>
 
 #include <new>
 
-// Nettle rather than OpenSSL's libcrypto. Both use the CPU's SHA instructions; measured on
+// OpenSSL's libcrypto rather than Nettle. Both use the CPU's SHA instructions; measured on
 // the 2-core build machine, one core, data in memory, best of 3 runs:
 //
-//                                     Nettle 3.8.1    OpenSSL 3.0.19 (EVP)
-//   300 MiB in pieces of 256 KiB      0.178 s         0.158 s
-//   307,200 hashes of 1 KiB each      0.189 s         0.228 s
+//                                     Nettle 3.8.1    OpenSSL 3.0 (SHA256_*)   (EVP)
+//   300 MiB in pieces of 256 KiB      0.204 s         0.175 s                  0.183 s
+//   307,200 hashes of 1 KiB each      0.212 s         0.188 s
 //
-// The one large file is 11 % slower with Nettle, the many small parts 17 % faster; Nettle's
-// state is a plain record on the caller's side (no allocation, no call that can fail) and
-// its library is a tenth of libcrypto's size, which keeps the memory of a run small.
+// Nettle hashes one 64-byte block per call of its compression function; OpenSSL hands the
+// whole piece to its assembly, which is 15 % faster on a large file and 11 % on many small
+// parts. A checked merge is bound by the hash, so that is its speed.
 
 namespace {
-sha256_ctx& contextOf(Sha256Hash& hash)
+SHA256_CTX& contextOf(Sha256Hash& hash)
 {
-    static_assert(sizeof(sha256_ctx) <= sizeof(Sha256Hash::storage));
-    static_assert(alignof(sha256_ctx) <= alignof(Sha256Hash));
-    return *std::launder(reinterpret_cast<sha256_ctx*>(hash.storage));
+    static_assert(sizeof(SHA256_CTX) <= sizeof(Sha256Hash::storage));
+    static_assert(alignof(SHA256_CTX) <= alignof(Sha256Hash));
+    return *std::launder(reinterpret_cast<SHA256_CTX*>(hash.storage));
 }
 }  // namespace
 
 void startSha256(Sha256Hash& hash)
 {
-    sha256_init(new (hash.storage) sha256_ctx);
+    SHA256_Init(new (hash.storage) SHA256_CTX);
 }
 
 void addToSha256(Sha256Hash& hash, const char* bytes, std::size_t count)
 {
-    sha256_update(&contextOf(hash), count, reinterpret_cast<const uint8_t*>(bytes));
+    SHA256_Update(&contextOf(hash), bytes, count);
 }
 
 Sha256Digest finishSha256(Sha256Hash& hash)
 {
     Sha256Digest digest;
-    sha256_digest(&contextOf(hash), sizeof digest.bytes, digest.bytes);
+    SHA256_Final(digest.bytes, &contextOf(hash));
     return digest;
 }
