@@ -195,10 +195,16 @@ void printSplitSummary(const std::string& baseName, const CommandLine& line, uin
     const auto partCount = static_cast<uint64_t>(partCountFor(static_cast<int64_t>(fileSize), partSize));
     const uint64_t lastSize = fileSize - partSize * (partCount - 1);
     const std::string name = fileNameOf(baseName);
-    std::string text =
-        "wrote " + std::to_string(partCount) + (partCount == 1 ? " part of " : " parts of ") + binarySize(partSize);
+    std::string partText = binarySize(partSize);
+    std::string lastText = binarySize(lastSize);
+    // Sizes that differ by a few bytes round alike in binary units; bytes tell them apart.
+    if (lastSize != partSize && lastText == partText) {
+        partText = std::to_string(partSize) + " bytes";
+        lastText = std::to_string(lastSize) + " bytes";
+    }
+    std::string text = "wrote " + std::to_string(partCount) + (partCount == 1 ? " part of " : " parts of ") + partText;
     if (lastSize != partSize)
-        text += " (the last " + binarySize(lastSize) + ")";
+        text += " (the last " + lastText + ")";
     text += " as " + name + "_part1.qv";
     if (partCount > 1)
         text += ".." + name + "_part" + std::to_string(partCount) + ".qv";

@@ -122,6 +122,10 @@ run "$cli" split -n 6 s/ten.bin
 check "fewer parts than asked" 0 "$ok
 wrote 5 parts of 2 bytes as ten_part1.qv..ten_part5.qv, ten_part0.qvo and ten_parts.sha256 in $work/s
 asked for 6 parts; 5 were made, because parts of 2 bytes (10 / 6, rounded up) cover the 10 bytes in 5" ""
+head -c 777777 /dev/zero >s/near.bin
+run "$cli" split -n 5 s/near.bin
+check "a last part that rounds to the same size" 0 "$ok
+wrote 5 parts of 155556 bytes (the last 155553 bytes) as near_part1.qv..near_part5.qv, near_part0.qvo and near_parts.sha256 in $work/s" ""
 head -c 2048 /dev/zero >s/big.bin
 run "$cli" split -s 2 -C s s/big.bin
 check "one part, by size" 0 "$ok
