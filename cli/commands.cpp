@@ -65,6 +65,13 @@ bool usableOutputFolder(const CommandLine& line, std::string& folder)
     return usablePath(line.outputFolder, folder);
 }
 
+// The absolute forms of the command's file and of its -C folder; false, with the message
+// that names the one that cannot be used, otherwise.
+bool usableFileAndFolder(const CommandLine& line, std::string& path, std::string& folder)
+{
+    return usablePath(line.file, path) && usableOutputFolder(line, folder);
+}
+
 // The part numbers of one list, at most listedPartsLimit of them, then how many more.
 // With `reasons`, each listed part that is there but cannot be read is named with why.
 void printPartList(const std::string& file, const std::string& baseName, const PartList& parts,
@@ -262,9 +269,7 @@ int runSplit(const CommandLine& line)
 {
     std::string path;
     std::string folder;
-    if (!usablePath(line.file, path))
-        return exitRefused;
-    if (!usableOutputFolder(line, folder))
+    if (!usableFileAndFolder(line, path, folder))
         return exitRefused;
     const SplitPlan plan = planSplit(line.partsGiven, line.value.c_str(), path.c_str(), folder.c_str());
     if (plan.refusal != nullptr) {
@@ -292,9 +297,7 @@ int runMerge(const CommandLine& line)
 {
     std::string path;
     std::string folder;
-    if (!usablePath(line.file, path))
-        return exitRefused;
-    if (!usableOutputFolder(line, folder))
+    if (!usableFileAndFolder(line, path, folder))
         return exitRefused;
     const Job job{mergeWorker, makeMergeRequest(path.c_str(), folder.c_str()), releaseMerge,
                   "interrupted; the unfinished merged file was removed"};
