@@ -41,7 +41,8 @@ TEST_F(MergeWorkerTest, ALargeSetMergesBackToTheOriginal)
     EXPECT_EQ(readFile(dir.path("big_merged.bin")), content);
 }
 
-// Parts of more than one piece of the system's copy (8 MiB).
+// Parts of more than one piece of the system's copy (8 MiB): with their list they pass
+// through the buffer to be hashed; without it the system copies them.
 TEST_F(MergeWorkerTest, PartsLargerThanTheSystemCopysPieceMergeBack)
 {
     const std::string input = dir.path("big.bin");
@@ -49,6 +50,11 @@ TEST_F(MergeWorkerTest, PartsLargerThanTheSystemCopysPieceMergeBack)
     writeFile(input, content);
     ASSERT_EQ(split(input, 17 * 1048576), StatusOk);
     fs::remove(input);
+    EXPECT_EQ(merge(dir.path("big_part0.qvo")), StatusOk);
+    EXPECT_EQ(readFile(dir.path("big_merged.bin")), content);
+
+    fs::remove(dir.path("big_merged.bin"));
+    fs::remove(checksumListName(dir.path("big")));
     EXPECT_EQ(merge(dir.path("big_part0.qvo")), StatusOk);
     EXPECT_EQ(readFile(dir.path("big_merged.bin")), content);
 }
