@@ -8,6 +8,7 @@
 #include "cli/progress.h"
 #include "cli/units.h"
 #include "common/job_state.h"
+#include "common/name_text.h"
 #include "common/platform.h"
 #include "common/records.h"
 #include "engine/part_set.h"
@@ -19,16 +20,11 @@
 
 namespace {
 
-// A file name as messages show it: an empty one as '' so that it can be seen.
-std::string shownName(const std::string& file)
-{
-    return file.empty() ? "''" : file;
-}
-
-// Writes "quorvanteline-cli: FILE: MESSAGE" on standard error.
+// Writes "quorvanteline-cli: FILE: MESSAGE" on standard error, FILE quoted as GNU tools
+// quote a file name.
 void printError(const std::string& file, const std::string& message)
 {
-    printMessage(shownName(file) + ": " + message);
+    printMessage(quotedName(file) + ": " + message);
 }
 
 // The absolute form of `file`, refused when it does not fit the path buffer. An empty name
@@ -212,10 +208,11 @@ void printSplitSummary(const std::string& baseName, const CommandLine& line, uin
     std::string text = "wrote " + std::to_string(partCount) + (partCount == 1 ? " part of " : " parts of ") + partText;
     if (lastSize != partSize)
         text += " (the last " + lastText + ")";
-    text += " as " + name + "_part1.qv";
+    text += " as " + quotedName(name + "_part1.qv");
     if (partCount > 1)
-        text += ".." + name + "_part" + std::to_string(partCount) + ".qv";
-    text += ", " + name + "_part0.qvo and " + name + "_parts.sha256 in " + folderOf(baseName);
+        text += ".." + quotedName(name + "_part" + std::to_string(partCount) + ".qv");
+    text += ", " + quotedName(name + "_part0.qvo") + " and " + quotedName(name + "_parts.sha256") + " in " +
+            quotedName(folderOf(baseName));
     std::printf("%s\n", text.c_str());
 
     if (!line.partsGiven || std::stoull(line.value) == partCount)
@@ -255,7 +252,7 @@ void printMergeSummary(const std::string& path, const std::string& folder)
     const char* checked = jobState.checksumsChecked.load(std::memory_order_relaxed)
                               ? "every part matched its checksum"
                               : "only sizes were checked (no checksum list)";
-    std::printf("merged %s (%d bytes); %s\n", merged.c_str(), record.fileSize, checked);
+    std::printf("merged %s (%d bytes); %s\n", quotedName(merged).c_str(), record.fileSize, checked);
 }
 
 int exitStatusOf(int32_t code)

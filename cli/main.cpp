@@ -3,6 +3,7 @@
 
 #include "cli/command_line.h"
 #include "cli/commands.h"
+#include "cli/console.h"
 #include "cli/exit_status.h"
 #include "cli/help.h"
 #include "cli/messages.h"
@@ -77,6 +78,7 @@ bool closeStandardOutput()
 int main(int argc, char** argv)
 {
     ignoreFileSizeSignal();
+    useUtf8Console();
     const int status = runCommandLine(argc, argv);
     if (!closeStandardOutput())
         return exitOutputLost;

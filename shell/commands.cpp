@@ -2,6 +2,7 @@
 #include "common/file_failure.h"
 #include "common/file_io.h"
 #include "common/job_state.h"
+#include "common/name_text.h"
 #include "common/platform.h"
 #include "common/records.h"
 #include "engine/workers.h"
@@ -75,7 +76,7 @@ void selectFile(const char* chosen)
 {
     std::strncpy(jobState.selectedPath, chosen, pathCapacity - 1);
     jobState.selectedPath[pathCapacity - 1] = '\0';
-    setControlText(statusText, jobState.selectedPath);
+    setControlText(statusText, windowName(jobState.selectedPath).c_str());
     destroyPanelControls();
 }
 
@@ -102,13 +103,13 @@ std::string whyNotSelectable(const std::string& absolute)
     return {};
 }
 
-// Chooses no file and names `path` with `reason` in the status text and on the terminal.
+// Chooses no file and names `path` with `reason` in the status text (as a file manager
+// shows a name) and on the terminal (quoted as GNU tools quote it).
 void refuseGivenFile(const std::string& path, const std::string& reason)
 {
     jobState.selectedPath[0] = '\0';
-    const std::string line = path + ": " + reason;
-    setControlText(statusText, ("This file cannot be opened: " + line).c_str());
-    reportOnTerminal(line.c_str());
+    setControlText(statusText, ("This file cannot be opened: " + windowName(path) + ": " + reason).c_str());
+    reportOnTerminal((quotedName(path) + ": " + reason).c_str());
 }
 
 void selectRadio(int selected, int other)

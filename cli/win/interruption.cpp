@@ -1,5 +1,7 @@
 #include "cli/interruption.h"
 
+#include "cli/console.h"
+
 #include <windows.h>
 
 #include <atomic>
@@ -53,6 +55,7 @@ void wakeFollower()
 
 void endByInterruption(int)
 {
+    restoreConsole();
     ExitProcess(STATUS_CONTROL_C_EXIT);
 }
 
