@@ -21,6 +21,9 @@ try="Try 'quorvanteline-cli --help' for more information."
 
 # Wine maps the drive Z: to the root of the file system.
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+# A Windows path as the messages name it: quoted as coreutils quotes a name, which for a
+# path of ':' and '\' and no ' is between single quotes.
+quoted_path() { printf "'%s'" "$(windows_path "$1")"; }
 
 fail() {
     echo "FAIL: $*"
@@ -72,23 +75,23 @@ mkdir in out
 printf 0123456789 >in/ten.bin
 run "$cli" split -n 3 -C "$(windows_path "$work/out")" "$(windows_path "$work/in/ten.bin")"
 check "split into a folder" 0 "The operation was successful.
-wrote 3 parts of 4 bytes (the last 2 bytes) as ten_part1.qv..ten_part3.qv, ten_part0.qvo and ten_parts.sha256 in $(windows_path "$work/out")" ""
+wrote 3 parts of 4 bytes (the last 2 bytes) as ten_part1.qv..ten_part3.qv, ten_part0.qvo and ten_parts.sha256 in $(quoted_path "$work/out")" ""
 run "$cli" --directory="$(windows_path "$work/in")" -q merge "$(windows_path "$work/out/ten_part2.qv")"
 check "merge into a folder" 0 "The operation was successful." ""
 cmp -s in/ten.bin in/ten_merged.bin && passed=$((passed + 1)) || fail "the merged file in in/ is not whole"
 run "$cli" split -n 2 -C "$(windows_path "$work/nowhere")" "$(windows_path "$work/in/ten.bin")"
-check "a missing folder" 20 "" "$p$(windows_path "$work/nowhere"): No such file or directory"
+check "a missing folder" 20 "" "$p$(quoted_path "$work/nowhere"): No such file or directory"
 
 # An earlier merged file that is read-only is not removed, and the reason is named.
 chmod 444 in/ten_merged.bin
 run "$cli" merge -q -C "$(windows_path "$work/in")" "$(windows_path "$work/out/ten_part1.qv")"
-check "a read-only earlier merged file" 10 "" "$p$(windows_path "$work/in/ten_merged.bin"): could not remove the earlier merged file: Permission denied
-$p$(windows_path "$work/out/ten_part1.qv"): The merged file could not be written; operation unsuccessful."
+check "a read-only earlier merged file" 10 "" "$p$(quoted_path "$work/in/ten_merged.bin"): could not remove the earlier merged file: Permission denied
+$p$(quoted_path "$work/out/ten_part1.qv"): The merged file could not be written; operation unsuccessful."
 chmod 644 in/ten_merged.bin
 
 # No thread for the job.
 run "$nothread" split -n 2 "$(windows_path "$work/in/ten.bin")"
-check "no thread" 71 "" "$p$(windows_path "$work/in/ten.bin"): the job's thread could not be started: Resource temporarily unavailable"
+check "no thread" 71 "" "$p$(quoted_path "$work/in/ten.bin"): the job's thread could not be started: Resource temporarily unavailable"
 
 # Ctrl-C while the job is held at its open of part 2: STATUS_CONTROL_C_EXIT (0xC000013A),
 # whose low byte the shell sees.
