@@ -95,6 +95,10 @@ void printPartLists(const std::string& file, const SetReport& report, bool reaso
                   "are the same file as other parts", false);
     if (report.infoChanged)
         printError(file, "the info file differs from its checksum");
+    if (report.listInCodePage)
+        printError(file,
+                   "the checksum list names the files in a Windows code page, not in UTF-8; "
+                   "its lines vouch for none of them here");
 }
 
 // The files the finished job could not use: the first it recorded, with its reason, and

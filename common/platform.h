@@ -43,3 +43,10 @@ int32_t directoryProblem(const std::string& path);
 
 // True when standard error is an interactive terminal.
 bool standardErrorIsTerminal();
+
+// `name` (bytes that are not UTF-8) read in the system's default ANSI code page and written
+// in UTF-8: how a name written by an older Windows build, which named files in that code
+// page, is read now. On Windows the code page of the system's locale (not GetACP, which
+// answers UTF-8 in a program that runs in UTF-8); elsewhere there is none, and the answer
+// is always false. False too when the bytes are no text in that code page.
+bool nameFromAnsiCodePage(const std::string& name, std::string& utf8);

@@ -1,6 +1,7 @@
 #include "engine/checksum_list.h"
 
 #include "common/platform.h"
+#include "common/text.h"
 #include "engine/part_set.h"
 
 #include <algorithm>
@@ -116,6 +117,25 @@ int32_t entryOfName(const std::string& fileName, const std::string& prefix, int3
     return static_cast<int32_t>(number);
 }
 
+// The entry a line's name stands for. Lists name files in UTF-8; a name that is not UTF-8
+// and names no file of the set as it stands is from an older Windows build, in the
+// system's ANSI code page: read in it where there is one (Windows), otherwise counted in
+// codePageLines when it has the form of a name of the set.
+int32_t entryOfListedName(ChecksumList& list, const std::string& fileName, const std::string& prefix)
+{
+    const auto partCount = static_cast<int32_t>(list.lineOffsets.size()) - 1;
+    const int32_t entry = entryOfName(fileName, prefix, partCount);
+    if (entry >= 0 || isValidUtf8(fileName))
+        return entry;
+    std::string converted;
+    if (nameFromAnsiCodePage(fileName, converted))
+        return entryOfName(converted, prefix, partCount);
+    const std::string::size_type part = fileName.rfind("_part");
+    if (part != std::string::npos && entryOfName(fileName, fileName.substr(0, part + 5), partCount) >= 0)
+        ++list.codePageLines;
+    return -1;
+}
+
 bool flushPending(ChecksumListWriter& writer)
 {
     if (writer.problem.failure == FailureNone && !writer.pending.empty() &&
@@ -170,7 +190,7 @@ void indexListLine(ChecksumList& list, std::string_view line, uint64_t lineStart
     std::string fileName;
     if (!parseChecksumLine(line, digest, fileName))
         return;
-    const int32_t entry = entryOfName(fileName, prefix, static_cast<int32_t>(list.lineOffsets.size()) - 1);
+    const int32_t entry = entryOfListedName(list, fileName, prefix);
     if (entry < 0)
         return;
     const uint64_t digestOffset = lineStart + (line[0] == '\\' ? 1 : 0);

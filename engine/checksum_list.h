@@ -44,10 +44,16 @@ bool closeChecksumListWriter(ChecksumListWriter& writer);
 // entry (0 for the info file, N for part N) where the one line that vouches for it
 // starts. A name with no line, or with lines of different digests, is vouched for by none.
 // Only names of the set count; a line naming any other file is ignored and never opened.
+// Names are UTF-8; on Windows a name that is not is read in the system's ANSI code page, as
+// an older Windows build wrote it.
 struct ChecksumList {
     bool found = false;  // the set has a list that could be opened
     SystemFile file;
     std::vector<uint64_t> lineOffsets;  // by entry: the offset of the line's digest, or a mark
+    // Lines whose names have the form of the set's but are not UTF-8 and could not be read
+    // in a code page of this system: a list an older Windows build wrote in its ANSI code
+    // page, read where there is none (elsewhere than on Windows). They vouch for nothing.
+    uint32_t codePageLines = 0;
     // The piece of the list read last, so that lines in order are read in large pieces.
     std::string block;
     uint64_t blockStart = 0;

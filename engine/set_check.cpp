@@ -152,6 +152,7 @@ SetReport checkPartSet(const std::string& setFilePath)
     });
     findRepeatedParts(identities, report.repeatedParts);
     report.infoChanged = list.found && !listVouchesFor(list, 0, infoDigest);
+    report.listInCodePage = list.codePageLines > 0;
     closeChecksumList(list);
     return report;
 }

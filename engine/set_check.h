@@ -76,7 +76,8 @@ struct SetReport {
     bool listFound = false;
     PartList changedParts;
     bool infoChanged = false;
-    PartList repeatedParts;  // parts that are the same file as a part before them
+    bool listInCodePage = false;  // the list names the set's files in a Windows code page
+    PartList repeatedParts;       // parts that are the same file as a part before them
 
     bool whole() const
     {

@@ -61,3 +61,8 @@ std::string systemErrorText(int32_t error)
 {
     return std::strerror(error);
 }
+
+bool nameFromAnsiCodePage(const std::string&, std::string&)
+{
+    return false;
+}

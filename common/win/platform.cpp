@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -53,4 +54,35 @@ std::string systemErrorText(int32_t error)
     if (error < 0)
         return win32ErrorText(static_cast<uint32_t>(-error));
     return std::strerror(error);
+}
+
+namespace {
+
+// The ANSI code page of the system's locale, 0 when it cannot be learnt.
+UINT systemAnsiCodePage()
+{
+    DWORD codePage = 0;
+    const int got = GetLocaleInfoEx(LOCALE_NAME_SYSTEM_DEFAULT, LOCALE_IDEFAULTANSICODEPAGE | LOCALE_RETURN_NUMBER,
+                                    reinterpret_cast<LPWSTR>(&codePage), sizeof codePage / sizeof(WCHAR));
+    return got == 0 ? 0 : static_cast<UINT>(codePage);
+}
+
+}  // namespace
+
+bool nameFromAnsiCodePage(const std::string& name, std::string& utf8)
+{
+    const UINT codePage = systemAnsiCodePage();
+    if (codePage == 0 || codePage == CP_UTF8 || name.empty() || name.size() > INT_MAX / 4)
+        return false;
+    const int nameLength = static_cast<int>(name.size());
+    std::wstring wide(name.size(), L'\0');
+    const int wideLength =
+        MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, name.data(), nameLength, wide.data(), nameLength);
+    if (wideLength <= 0)
+        return false;
+    utf8.assign(static_cast<std::size_t>(wideLength) * 3, '\0');
+    const int utf8Length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLength, utf8.data(),
+                                               static_cast<int>(utf8.size()), nullptr, nullptr);
+    utf8.resize(utf8Length > 0 ? static_cast<std::size_t>(utf8Length) : 0);
+    return utf8Length > 0;
 }

@@ -214,3 +214,48 @@ TEST_F(ChecksumListTest, TheWriterWritesItsLinesInOneFile)
 }
 
 }  // namespace
+
+// A list that an older Windows build wrote for the set "Größe", its names in Windows-1252.
+// Windows reads such a name in the system's ANSI code page (1252 on a Western system, as in
+// Wine); elsewhere the lines vouch for nothing and are counted, for the message that says why.
+TEST_F(ChecksumListTest, ANameInAWindowsCodePageIsReadInItOnWindowsOnly)
+{
+    base = dir.path(
+        "Gr\xc3\xb6\xc3\x9f"
+        "e");
+    const std::string codePageStem =
+        "Gr\xf6\xdf"
+        "e";
+    ChecksumList list =
+        read(line(codePageStem + "_part1.qv") + line(codePageStem + "_part0.qvo") + line(codePageStem + ".txt") +
+             line("Gr\xc3\xb6\xc3\x9f"
+                  "e_part2.qv"));
+    EXPECT_TRUE(listVouchesFor(list, 2, abc)) << "the UTF-8 line";
+#ifdef _WIN32
+    EXPECT_TRUE(listVouchesFor(list, 1, abc));
+    EXPECT_TRUE(listVouchesFor(list, 0, abc));
+    EXPECT_EQ(list.codePageLines, 0u);
+#else
+    EXPECT_FALSE(listVouchesFor(list, 1, abc));
+    EXPECT_FALSE(listVouchesFor(list, 0, abc));
+    EXPECT_EQ(list.codePageLines, 2u) << "the two lines of the set's names; not the .txt";
+#endif
+    closeChecksumList(list);
+}
+
+#ifndef _WIN32
+// A Linux name need not be UTF-8: a set whose own name is not is listed and found in the
+// same bytes, and no line of it counts as a Windows code page's.
+TEST_F(ChecksumListTest, ASetNamedInOtherBytesIsFoundInThem)
+{
+    base = dir.path(
+        "Gr\xf6\xdf"
+        "e");
+    ChecksumList list =
+        read(line("Gr\xf6\xdf"
+                  "e_part1.qv"));
+    EXPECT_TRUE(listVouchesFor(list, 1, abc));
+    EXPECT_EQ(list.codePageLines, 0u);
+    closeChecksumList(list);
+}
+#endif
