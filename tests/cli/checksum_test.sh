@@ -141,5 +141,20 @@ if [ -n "$older" ]; then
     cd "$work" || exit 1
 fi
 
+# A list that an older Windows build wrote, its names in Windows-1252: here it vouches for
+# nothing, and verify and merge say why.
+mkdir codepage && cd codepage || exit 1
+head -c 3000 /dev/urandom >'Größe.bin'
+"$cli" split -q -n 3 'Größe.bin' >/dev/null
+iconv -f UTF-8 -t CP1252 'Größe_parts.sha256' >old.sha256 && mv old.sha256 'Größe_parts.sha256'
+inCodePage="quorvanteline-cli: Größe_part1.qv: the checksum list names the files in a Windows code page, not in \
+UTF-8; its lines vouch for none of them here"
+run verify 'Größe_part1.qv'
+check "verify names a list in a Windows code page" grep -qxF "$inCodePage" "$work/.err"
+run merge 'Größe_part1.qv'
+check "merge of a set with a list in a Windows code page exits 13" [ "$got" -eq 13 ]
+check "merge names a list in a Windows code page" grep -qxF "$inCodePage" "$work/.err"
+cd "$work" || exit 1
+
 echo "checksum_test: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
