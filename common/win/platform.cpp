@@ -61,8 +61,12 @@ namespace {
 // The ANSI code page of the system's locale, 0 when it cannot be learnt.
 UINT systemAnsiCodePage()
 {
+    // The locale by its name: Wine answers LOCALE_NAME_SYSTEM_DEFAULT itself with an error.
+    WCHAR locale[LOCALE_NAME_MAX_LENGTH];
+    if (GetSystemDefaultLocaleName(locale, LOCALE_NAME_MAX_LENGTH) == 0)
+        return 0;
     DWORD codePage = 0;
-    const int got = GetLocaleInfoEx(LOCALE_NAME_SYSTEM_DEFAULT, LOCALE_IDEFAULTANSICODEPAGE | LOCALE_RETURN_NUMBER,
+    const int got = GetLocaleInfoEx(locale, LOCALE_IDEFAULTANSICODEPAGE | LOCALE_RETURN_NUMBER,
                                     reinterpret_cast<LPWSTR>(&codePage), sizeof codePage / sizeof(WCHAR));
     return got == 0 ? 0 : static_cast<UINT>(codePage);
 }

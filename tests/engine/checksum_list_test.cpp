@@ -220,9 +220,10 @@ TEST_F(ChecksumListTest, TheWriterWritesItsLinesInOneFile)
 // Wine); elsewhere the lines vouch for nothing and are counted, for the message that says why.
 TEST_F(ChecksumListTest, ANameInAWindowsCodePageIsReadInItOnWindowsOnly)
 {
-    base = dir.path(
-        "Gr\xc3\xb6\xc3\x9f"
-        "e");
+    // Joined by hand: MinGW's std::filesystem::path reads a narrow name in another code page.
+    base = dir.path("") +
+           "Gr\xc3\xb6\xc3\x9f"
+           "e";
     const std::string codePageStem =
         "Gr\xf6\xdf"
         "e";

@@ -11,7 +11,12 @@
 #   4. a silent uninstall, then wineserver -w (the uninstaller runs on from a copy of
 #      itself): no file, shortcut, key or PATH entry is left;
 #   5. with a PATH longer than the installer can hold, it installs and uninstalls and
-#      leaves the PATH as it is.
+#      leaves the PATH as it is;
+#   6. the user's registry is as it was before, the PATH's type (REG_SZ, as setx writes it)
+#      included, after an install and an uninstall started through another spelling of the
+#      folder (a second drive letter, as subst makes one), after an install through that
+#      spelling, and when the uninstaller finds no recorded entry (an older install) and
+#      knows the folder by its identity alone.
 #
 # usage: tests/package/installer_test.sh BUILD_DIR
 set -euo pipefail
@@ -142,3 +147,47 @@ wineserver -w
 [ ! -e "$install_dir" ] || fail "the install folder is still there"
 [ "$(user_path)" = "$long_path" ] || fail "the uninstaller changed a PATH it cannot hold"
 echo "a PATH of ${#long_path} characters was left as it is"
+
+step "the user's registry as it was, through another spelling of the folder"
+# A second drive letter for the folder that holds the install folder, as subst makes one.
+ln -sfn "$local_app_data/Programs" "$WINEPREFIX/dosdevices/q:"
+other_spelling='Q:\Quorvanteline'
+# The user's registry (HKEY_CURRENT_USER) as text, without what Wine itself keeps changing.
+user_registry() {
+    rm -f "$data/registry.reg"
+    wine regedit /E "$(windows_path "$data/registry.reg")" HKEY_CURRENT_USER
+    iconv -f UTF-16 -t UTF-8 "$data/registry.reg" | tr -d '\r' |
+        awk '/^\[/ { volatile = ($0 ~ /\\(Wine|Microsoft\\Windows\\CurrentVersion\\Explorer|Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows)/) } !volatile'
+}
+path_type() { wine reg query 'HKCU\Environment' /v Path 2>/dev/null | tr -d '\r' | awk '$1 == "Path" { print $2 }'; }
+# install_and_remove NAME INSTALL_ARGS UNINSTALLER [forget]: installs, checks that the folder
+# is on the PATH in the type it had, uninstalls through UNINSTALLER (a Windows path) and
+# compares the registry with before. With "forget" the recorded entry is taken away first.
+install_and_remove() {
+    local name=$1 install_args=$2 uninstaller=$3 forget=${4:-}
+    local type_before
+    type_before=$(path_type)
+    user_registry >"$BUILD_DIR/installer-registry-before.txt"
+    # shellcheck disable=SC2086
+    wine "$installer" /S $install_args
+    wineserver -w
+    [ "$(path_type)" = "$type_before" ] || fail "$name: the install made the PATH $(path_type), it was $type_before"
+    [ "$(user_path)" != "$own_path" ] || fail "$name: the install added nothing to the PATH"
+    if [ "$forget" = forget ]; then
+        wine reg delete "$uninstall_key" /v PathEntry /f >/dev/null
+    fi
+    wine "$uninstaller" /S
+    wineserver -w
+    [ "$(user_path)" = "$own_path" ] || fail "$name: the PATH is '$(user_path)', it was '$own_path'"
+    [ "$(path_type)" = "$type_before" ] || fail "$name: the PATH became $(path_type), it was $type_before"
+    user_registry >"$BUILD_DIR/installer-registry-after.txt"
+    diff "$BUILD_DIR/installer-registry-before.txt" "$BUILD_DIR/installer-registry-after.txt" ||
+        fail "$name: the user's registry differs from before (above)"
+    echo "$name: the registry is as it was, the PATH $type_before"
+}
+wine reg add 'HKCU\Environment' /v Path /t REG_SZ /d "$own_path" /f >/dev/null
+install_and_remove "REG_SZ PATH, uninstalled through Q:" "" "$other_spelling\\Uninstall.exe"
+install_and_remove "REG_SZ PATH, installed through Q:" "/D=$other_spelling" "$install_dir_windows\\Uninstall.exe"
+wine reg add 'HKCU\Environment' /v Path /t REG_EXPAND_SZ /d "$own_path" /f >/dev/null
+install_and_remove "no recorded entry, uninstalled through Q:" "" "$other_spelling\\Uninstall.exe" forget
+rm "$WINEPREFIX/dosdevices/q:"

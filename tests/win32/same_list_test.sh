@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The Windows and the Linux build write the same checksum list for the same file, byte for
-# byte, and each merges the other's set with its list. Runs the Windows command line under
+# byte (names in UTF-8, whatever the name: Latin, Cyrillic, CJK), sha256sum checks the
+# Windows list, and each build verifies and merges the other's set with its list. Run it
+# under a UTF-8 locale (LANG=C.UTF-8): under C or POSIX Wine makes no non-ASCII Unix name. Runs the Windows command line under
 # Wine (WINEPREFIX as the caller set it).
 #
 # usage: same_list_test.sh LINUX_CLI WINDOWS_CLI_EXE
@@ -27,24 +29,55 @@ on_windows() {
     return "${PIPESTATUS[0]}"
 }
 
-mkdir "$work/linux" "$work/windows"
-head -c 3000000 /dev/urandom >"$work/linux/same file.bin"
-cp "$work/linux/same file.bin" "$work/windows/same file.bin"
+# both_ways NAME: a file called NAME.bin split by each build; the two lists are the same
+# bytes (UTF-8 names), sha256sum checks the Windows one, and each build verifies and merges
+# the other's set with its list checked.
+both_ways() {
+    local name=$1
+    rm -rf "$work/linux" "$work/windows"
+    mkdir "$work/linux" "$work/windows"
+    head -c 3000000 /dev/urandom >"$work/linux/$name.bin"
+    cp "$work/linux/$name.bin" "$work/windows/$name.bin"
 
-"$linux_cli" split "$work/linux/same file.bin" --parts 7 >/dev/null || fail "the Linux split"
-on_windows split "$(windows_path "$work/windows/same file.bin")" --parts 7 >/dev/null || fail "the Windows split"
-cmp "$work/linux/same file_parts.sha256" "$work/windows/same file_parts.sha256" ||
-    fail "the two builds wrote different lists"
-(cd "$work/windows" && sha256sum --quiet --strict -c "same file_parts.sha256") ||
-    fail "sha256sum does not accept the Windows build's list"
+    "$linux_cli" split "$work/linux/$name.bin" --parts 7 >/dev/null || fail "the Linux split of $name"
+    on_windows split "$(windows_path "$work/windows/$name.bin")" --parts 7 >/dev/null ||
+        fail "the Windows split of $name"
+    [ -f "$work/windows/${name}_part7.qv" ] || fail "the Windows split of $name made no part 7 of that name"
+    cmp "$work/linux/${name}_parts.sha256" "$work/windows/${name}_parts.sha256" ||
+        fail "the two builds wrote different lists for $name"
+    (cd "$work/windows" && sha256sum --quiet --strict -c "${name}_parts.sha256") ||
+        fail "sha256sum does not accept the Windows build's list of $name"
 
-# Each build merges the other's set, with its list checked.
-mv "$work/linux/same file.bin" "$work/original.bin"
-rm "$work/windows/same file.bin"
-"$linux_cli" merge "$work/windows/same file_part1.qv" >/dev/null || fail "Linux merging the Windows set"
-on_windows merge "$(windows_path "$work/linux/same file_part0.qvo")" >/dev/null || fail "Windows merging the Linux set"
-cmp -s "$work/original.bin" "$work/windows/same file_merged.bin" || fail "the Linux merge of the Windows set"
-cmp -s "$work/original.bin" "$work/linux/same file_merged.bin" || fail "the Windows merge of the Linux set"
+    mv "$work/linux/$name.bin" "$work/original.bin"
+    rm "$work/windows/$name.bin"
+    "$linux_cli" verify "$work/windows/${name}_part2.qv" | grep -q "every file matches its checksum" ||
+        fail "Linux verifying the Windows set $name"
+    on_windows verify "$(windows_path "$work/linux/${name}_part2.qv")" | grep -q "every file matches its checksum" ||
+        fail "Windows verifying the Linux set $name"
+    "$linux_cli" merge "$work/windows/${name}_part1.qv" | grep -q "every part matched its checksum" ||
+        fail "Linux merging the Windows set $name"
+    on_windows merge "$(windows_path "$work/linux/${name}_part0.qvo")" | grep -q "every part matched its checksum" ||
+        fail "Windows merging the Linux set $name"
+    cmp -s "$work/original.bin" "$work/windows/${name}_merged.bin" || fail "the Linux merge of the Windows set $name"
+    cmp -s "$work/original.bin" "$work/linux/${name}_merged.bin" || fail "the Windows merge of the Linux set $name"
+}
+
+# Latin, Cyrillic and CJK names, in and beyond any one Windows code page; the last set stays
+# for the checks below.
+for name in 'Größe' 'отчёт' '報告' 'same file'; do
+    both_ways "$name"
+done
+
+# A list an older Windows build wrote, its names in Windows-1252 (the code page of Wine's
+# default locale): Windows still checks the set with it; Linux says what the list is.
+mkdir "$work/old"
+head -c 100000 /dev/urandom >"$work/old/Größe.bin"
+"$linux_cli" split -q "$work/old/Größe.bin" --parts 3 >/dev/null
+iconv -f UTF-8 -t CP1252 "$work/old/Größe_parts.sha256" >"$work/old/list" && mv "$work/old/list" "$work/old/Größe_parts.sha256"
+on_windows verify "$(windows_path "$work/old/Größe_part1.qv")" | grep -q "every file matches its checksum" ||
+    fail "Windows does not check a set with a list in Windows-1252"
+"$linux_cli" verify "$work/old/Größe_part1.qv" 2>&1 | grep -q "names the files in a Windows code page" ||
+    fail "Linux does not say that a list is in a Windows code page"
 
 # A changed part is found on Windows too.
 printf 'x' | dd of="$work/linux/same file_part4.qv" bs=1 seek=10 conv=notrunc status=none

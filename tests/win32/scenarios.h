@@ -11,6 +11,8 @@ void splitRefusals(const Workspace& workspace, RunningApp& app);
 void longJob(const Workspace& workspace, RunningApp& app);
 void outcomeBehindAboutBox(const Workspace& workspace, RunningApp& app);
 void filesFromTheDesktop(const Workspace& workspace, RunningApp& app);
+// Files named in Latin, Cyrillic and CJK letters, from the program's argument and a drop.
+void namesInEveryScript(const Workspace& workspace, RunningApp& app);
 // How To Use of a program that stays where it is (an installed one): the guide lands
 // beside it.
 void guideOfInstalledProgram(const Workspace& workspace, RunningApp& app);

@@ -117,3 +117,30 @@ void poseForPictures(const Workspace& workspace, RunningApp& app)
     expect(waitForStatus(app, file), "the status text shows the file argument");
     holdForPicture(workspace.directory, "file");
 }
+
+void namesInEveryScript(const Workspace& workspace, RunningApp& app)
+{
+    const std::string directory = scenarioDirectory(workspace, "names");
+    // Latin, Cyrillic and CJK: no one Windows code page holds them all.
+    const char* const stems[] = {
+        "Gr\xc3\xb6\xc3\x9f"
+        "e",
+        "\xd0\xbe\xd1\x82\xd1\x87\xd1\x91\xd1\x82", "\xe5\xa0\xb1\xe5\x91\x8a"};
+    for (const char* stem : stems) {
+        const std::string set = directory + "\\" + stem + "_part0.qvo";
+        if (!expect(writeFile(set, patternBytes(100, 5)), "the file " + set + " is made"))
+            return;
+        endApp(app);
+        if (!expect(launchApp(workspace.executable, workspace.directory, app, set),
+                    "the main window appears when started with " + set))
+            return;
+        expectText(statusText(app), set, "the file argument is chosen under its own name");
+        postCommand(app, IDM_MERGE);
+        expect(waitUntil([&] { return panelControlsAre(app, false, true); }), "Actions > Merge finds " + set);
+    }
+    const std::string dropped = directory + "\\" + stems[1] + " " + stems[2] + ".bin";
+    writeFile(dropped, patternBytes(100, 6));
+    expect(dropFiles(app, {dropped}), "a file is dropped on the window");
+    expect(waitForStatus(app, dropped),
+           "the dropped file is chosen under its own name (the status text shows \"" + statusText(app) + "\")");
+}
