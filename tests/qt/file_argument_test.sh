@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the window program with one file argument at a time and reads its standard error
-# while it runs: a file that cannot be chosen is named there with the reason, one that can
-# be chosen writes nothing there. The program is ended after a few seconds, as it waits for the
+# while it runs: a file that cannot be chosen is named there (quoted as GNU tools quote a
+# name) with the reason, one that can be chosen writes nothing there, whatever letters its
+# name has. The program is ended after a few seconds, as it waits for the
 # user.
 #
 # usage: tests/qt/file_argument_test.sh PROGRAM
@@ -15,6 +16,10 @@ program=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 head -c 100 /dev/urandom >"$work/report_part0.qvo"
+# Names in Latin, Cyrillic and CJK letters are taken as they are.
+for name in 'Größe' 'отчёт' '報告'; do
+    head -c 100 /dev/urandom >"$work/${name}_part0.qvo"
+done
 mkdir "$work/folder.qvo"
 long="$work/$(printf 'n%.0s' $(seq 1 $((260 - ${#work} - 1))))"
 
@@ -34,6 +39,10 @@ done <<CASES
 report_part0.qvo|
 $work/report_part0.qvo|
 missing_part0.qvo|quorvanteline: $work/missing_part0.qvo: No such file or directory
+Größe_part0.qvo|
+$work/отчёт_part0.qvo|
+報告_part0.qvo|
+報告 missing.qvo|quorvanteline: '$work/報告 missing.qvo': No such file or directory
 folder.qvo|quorvanteline: $work/folder.qvo: Is a directory
 $long|quorvanteline: $long: the full path has 260 characters; at most 259 fit
 CASES

@@ -2,6 +2,7 @@
 
 #include "common/file_failure.h"
 #include "common/job_state.h"
+#include "common/name_text.h"
 #include "common/platform.h"
 #include "shell/shell.h"
 
@@ -133,9 +134,37 @@ TEST_P(UnusableFileTest, ChoosesNothingAndNamesTheFileWithTheReason)
     if (!GetParam().reason().empty()) {
         EXPECT_EQ(reason, GetParam().reason());
     }
-    EXPECT_EQ(fakeLog(), (Log{"setControlText 111 " + status, "reportOnTerminal " + path + ": " + reason}));
+    EXPECT_EQ(fakeLog(), (Log{"setControlText 111 " + status, "reportOnTerminal " + quotedName(path) + ": " + reason}));
     EXPECT_TRUE(fakeMessages().empty());
     EXPECT_NE(liveControl(IDC_START_SPLIT), nullptr) << "the panel stays";
+}
+
+// A name in letters of any script is chosen and shown as it is. (Joined by hand: MinGW's
+// std::filesystem::path reads a narrow name in another code page.)
+TEST_F(GivenFileTest, ANameInAnyScriptIsChosenAsItIs)
+{
+    const std::string path = directory.string() + std::string(1, pathSeparator) +
+                             "\xd0\xbe\xd1\x82\xd1\x87\xd1\x91\xd1\x82 \xe5\xa0\xb1\xe5\x91\x8a_part0.qvo";
+    writeFile(path, patternBytes(10));
+    onFileGiven(path.c_str());
+    EXPECT_EQ(std::string(jobState.selectedPath), path);
+    EXPECT_EQ(statusTextNow(), path);
+}
+
+// A name that holds a line break never breaks the status text's line: the window shows it
+// with '?', the terminal quoted as GNU tools quote it.
+TEST_F(GivenFileTest, ALineBreakInANameIsShownAsAQuestionMark)
+{
+    const std::string path = directory.string() + std::string(1, pathSeparator) + "new\nline_part0.qvo";
+    onFileGiven(path.c_str());
+    const std::string named =
+        "This file cannot be opened: " + directory.string() + std::string(1, pathSeparator) + "new?line_part0.qvo: ";
+    const std::string status = statusTextNow();
+    ASSERT_EQ(status.rfind(named, 0), 0u) << status;
+    EXPECT_EQ(status.find('\n'), std::string::npos);
+    EXPECT_EQ(fakeLog(), (Log{"setControlText 111 " + status,
+                              "reportOnTerminal " + quotedName(path) + ": " + status.substr(named.size())}));
+    EXPECT_NE(quotedName(path).find("'$'\\n''"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, UnusableFileTest, ::testing::ValuesIn(unusableFiles),

@@ -24,6 +24,9 @@ if [ $# -ne 2 ]; then
     echo "usage: $0 SOURCE_DIR BUILD_DIR" >&2
     exit 2
 fi
+# Wine makes Unix names from Windows ones in the locale's encoding; under C or POSIX no
+# non-ASCII name can be made at all, so the tests of such names run under UTF-8.
+export LC_ALL=C.UTF-8
 SOURCE_DIR=$(cd "$1" && pwd -P)
 mkdir -p "$2"
 BUILD_DIR=$(cd "$2" && pwd -P)
