@@ -37,7 +37,7 @@ const Scenario scenarios[] = {
     {"a long job: busy guards, Help during the job, the close question", longJob},
     {"a job's outcome reaches the status text behind the About box", outcomeBehindAboutBox},
     {"a file from the desktop: the program's argument and dropped files", filesFromTheDesktop},
-    {"names in every script: the program's argument and a drop", namesInEveryScript},
+    {"names in every script: the program's argument, a drop, the open dialog and a split", namesInEveryScript},
 };
 
 // The program is copied into the work directory, so that the guide How To Use writes

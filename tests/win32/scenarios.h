@@ -11,7 +11,8 @@ void splitRefusals(const Workspace& workspace, RunningApp& app);
 void longJob(const Workspace& workspace, RunningApp& app);
 void outcomeBehindAboutBox(const Workspace& workspace, RunningApp& app);
 void filesFromTheDesktop(const Workspace& workspace, RunningApp& app);
-// Files named in Latin, Cyrillic and CJK letters, from the program's argument and a drop.
+// Files named in Latin, Cyrillic and CJK letters, from the program's argument, a drop and
+// the open dialog, and a set split in the window under such a name.
 void namesInEveryScript(const Workspace& workspace, RunningApp& app);
 // How To Use of a program that stays where it is (an installed one): the guide lands
 // beside it.

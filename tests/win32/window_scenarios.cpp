@@ -143,4 +143,17 @@ void namesInEveryScript(const Workspace& workspace, RunningApp& app)
     expect(dropFiles(app, {dropped}), "a file is dropped on the window");
     expect(waitForStatus(app, dropped),
            "the dropped file is chosen under its own name (the status text shows \"" + statusText(app) + "\")");
+
+    // Through the open dialog, then split in the window: the set has the file's own name.
+    const std::string file = directory + "\\" + stems[2] + ".txt";
+    const Bytes original = patternBytes(3000, 7);
+    writeFile(file, original);
+    if (!openFile(app, file))
+        return;
+    postCommand(app, IDM_SPLIT);
+    expect(waitUntil([&] { return panelControlsAre(app, true, false); }), "Actions > Split shows the Split panel");
+    pressStartSplitting(app, true, "3");
+    expect(waitForStatus(app, successText),
+           "the split of " + file + " ends in success (the status text shows \"" + statusText(app) + "\")");
+    expectPartSet(directory + "\\" + stems[2], ".txt", original, 1000, "split in the window");
 }
