@@ -212,13 +212,20 @@ Par2PlanOutcome par2PlanRebuild(std::span<const int32_t> missingInputs, std::spa
     return Par2PlanOutcome::Singular;
 }
 
+void par2AddInputShare(int32_t inputIndex, const uint8_t* input, size_t inputByteCount,
+                       std::span<const uint32_t> exponents, std::span<uint8_t* const> recoveryStripes,
+                       size_t stripeByteCount)
+{
+    for (size_t r = 0; r < exponents.size(); ++r) {
+        const Gf16Factor factor = gf16PrepareFactor(par2InputFactor(inputIndex, exponents[r]));
+        gf16MultiplyAddPadded(recoveryStripes[r], stripeByteCount, input, inputByteCount, factor);
+    }
+}
+
 void par2SubtractPresentInput(const Par2RebuildPlan& plan, int32_t inputIndex, const uint8_t* input,
                               size_t inputByteCount, std::span<uint8_t* const> recoveryStripes, size_t stripeByteCount)
 {
-    for (size_t r = 0; r < plan.exponents.size(); ++r) {
-        const Gf16Factor factor = gf16PrepareFactor(par2InputFactor(inputIndex, plan.exponents[r]));
-        gf16MultiplyAddPadded(recoveryStripes[r], stripeByteCount, input, inputByteCount, factor);
-    }
+    par2AddInputShare(inputIndex, input, inputByteCount, plan.exponents, recoveryStripes, stripeByteCount);
 }
 
 void par2SolveMissing(const Par2RebuildPlan& plan, std::span<const uint8_t* const> recoveryStripes,

@@ -54,12 +54,20 @@ Par2PlanOutcome par2PlanRebuild(std::span<const int32_t> missingInputs, std::spa
                                 Par2RebuildPlan& plan);
 
 // A stripe is the same byte range of every slice, starting at an even offset (a word
-// boundary); its length is even but where the slices end.
+// boundary); its length is even but where the slices end. Stripes of 64 to 256 KiB keep
+// the kernels in the cache (bench/gf16_speed.sh: about 10 GiB/s there, 3 GiB/s beyond it).
+
+// Adds input slice `inputIndex`'s share to one stripe of each recovery slice named in
+// `exponents` (recoveryStripes[r] for exponents[r], `stripeByteCount` bytes each): the
+// writer's step, and, as adding is subtracting, the rebuild's. The input's `inputByteCount`
+// may be shorter than the stripe, and odd, when the input ends inside it: the rest counts
+// as zeros.
+void par2AddInputShare(int32_t inputIndex, const uint8_t* input, size_t inputByteCount,
+                       std::span<const uint32_t> exponents, std::span<uint8_t* const> recoveryStripes,
+                       size_t stripeByteCount);
 
 // Step 1 of a stripe, once for each present input slice: subtracts its share from the
-// stripes of the plan's recovery slices (one per plan.exponents entry, in that order, each
-// `stripeByteCount` bytes). The input's `inputByteCount` may be shorter, and odd, when the
-// input ends inside the stripe: the rest counts as zeros.
+// stripes of the plan's recovery slices (par2AddInputShare with plan.exponents).
 void par2SubtractPresentInput(const Par2RebuildPlan& plan, int32_t inputIndex, const uint8_t* input,
                               size_t inputByteCount, std::span<uint8_t* const> recoveryStripes, size_t stripeByteCount);
 

@@ -1,6 +1,7 @@
 // Our GF(2^16) held against outside judges (Linux only): Debian's gf-complete, whose w=16
 // field uses the same polynomial, and the recovery slices that par2cmdline writes.
 #include "engine/par2/gf16.h"
+#include "engine/par2/gf16_matrix.h"
 #include "engine/par2/gf16_region.h"
 #include "support/test_files.h"
 
@@ -10,6 +11,7 @@ extern "C" {
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -112,21 +114,30 @@ void readPackets(const std::string& file, Par2Packets& packets)
     ASSERT_EQ(at, bytes.size()) << file << " holds something that is not a packet";
 }
 
-// Our recovery slice of `exponent` over the files in Main's order, each cut into slices and
-// the last slice of each zero-padded.
-std::string ourRecoverySlice(const TempDir& dir, const Par2Packets& packets, uint32_t exponent)
+// Our recovery slices of `exponents` over the files in Main's order, each file cut into
+// slices, made as the writer makes them: stripe by stripe, the end of a file zero-padded.
+std::vector<std::string> ourRecoverySlices(const TempDir& dir, const Par2Packets& packets,
+                                           const std::vector<uint32_t>& exponents)
 {
-    std::vector<uint8_t> slice(packets.sliceSize, 0);
+    const size_t sliceSize = packets.sliceSize;
+    const size_t stripeSize = 256;
+    std::vector<std::string> slices(exponents.size(), std::string(sliceSize, '\0'));
     int32_t input = 0;
     for (const std::string& id : packets.fileIds) {
         const std::string content = readFile(dir.path(packets.fileNames.at(id)));
-        for (size_t at = 0; at < content.size(); at += packets.sliceSize, ++input) {
-            const size_t length = std::min<size_t>(packets.sliceSize, content.size() - at);
-            gf16MultiplyAddPadded(slice.data(), slice.size(), reinterpret_cast<const uint8_t*>(content.data() + at),
-                                  length, gf16PrepareFactor(par2InputFactor(input, exponent)));
+        for (size_t at = 0; at < content.size(); at += sliceSize, ++input) {
+            for (size_t offset = 0; offset < sliceSize && at + offset < content.size(); offset += stripeSize) {
+                std::vector<uint8_t*> stripes;
+                for (std::string& slice : slices) {
+                    stripes.push_back(reinterpret_cast<uint8_t*>(slice.data() + offset));
+                }
+                const size_t length = std::min(stripeSize, sliceSize - offset);
+                par2AddInputShare(input, reinterpret_cast<const uint8_t*>(content.data() + at + offset),
+                                  std::min(length, content.size() - at - offset), exponents, stripes, length);
+            }
         }
     }
-    return std::string(slice.begin(), slice.end());
+    return slices;
 }
 
 // Files of odd lengths, one shorter than a slice, so that the padding and the order of the
@@ -150,8 +161,10 @@ TEST(Par2Create, RecoverySlicesMatchOurs)
     ASSERT_EQ(packets.sliceSize, 1024u);
     ASSERT_EQ(packets.fileIds.size(), 3u);
     ASSERT_EQ(packets.recoverySlices.size(), 3u);
-    for (const auto& [exponent, theirs] : packets.recoverySlices) {
-        EXPECT_EQ(ourRecoverySlice(dir, packets, exponent), theirs) << "exponent " << exponent;
+    const std::vector<uint32_t> exponents{0, 1, 2};
+    const std::vector<std::string> ours = ourRecoverySlices(dir, packets, exponents);
+    for (uint32_t exponent : exponents) {
+        EXPECT_EQ(ours[exponent], packets.recoverySlices[exponent]) << "exponent " << exponent;
     }
 }
 
