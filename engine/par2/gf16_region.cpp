@@ -57,9 +57,11 @@ void multiplyAddScalar(uint8_t* dst, const uint8_t* src, size_t byteCount, const
     }
 }
 
-Gf16Kernel chooseFastestKernel()
+// Asked once: the processor does not change while we run.
+bool ssse3Usable()
 {
-    return gf16ProcessorHasSsse3() ? Gf16Kernel::Ssse3 : Gf16Kernel::Scalar;
+    static const bool usable = gf16ProcessorHasSsse3();
+    return usable;
 }
 
 }  // namespace
@@ -78,13 +80,12 @@ Gf16Factor gf16PrepareFactor(uint16_t value)
 
 bool gf16KernelAvailable(Gf16Kernel kernel)
 {
-    return kernel == Gf16Kernel::Scalar || (kernel == Gf16Kernel::Ssse3 && gf16ProcessorHasSsse3());
+    return kernel == Gf16Kernel::Scalar || (kernel == Gf16Kernel::Ssse3 && ssse3Usable());
 }
 
 Gf16Kernel gf16FastestKernel()
 {
-    static const Gf16Kernel fastest = chooseFastestKernel();
-    return fastest;
+    return ssse3Usable() ? Gf16Kernel::Ssse3 : Gf16Kernel::Scalar;
 }
 
 const char* gf16KernelName(Gf16Kernel kernel)
@@ -96,7 +97,7 @@ void gf16MultiplyAddWith(Gf16Kernel kernel, uint8_t* dst, const uint8_t* src, si
                          const Gf16Factor& factor)
 {
     size_t done = 0;
-    if (kernel == Gf16Kernel::Ssse3) {
+    if (kernel == Gf16Kernel::Ssse3 && ssse3Usable()) {
         done = gf16MultiplyAddSsse3(dst, src, byteCount, factor);
     }
     multiplyAddScalar(dst + done, src + done, byteCount - done, factor);

@@ -35,7 +35,7 @@ enum class Gf16Kernel {
 
 // Whether this build and this processor can run `kernel`.
 bool gf16KernelAvailable(Gf16Kernel kernel);
-// The fastest kernel that gf16KernelAvailable allows; chosen once, at first use.
+// The fastest kernel that gf16KernelAvailable allows; the processor is asked once.
 Gf16Kernel gf16FastestKernel();
 const char* gf16KernelName(Gf16Kernel kernel);
 
@@ -53,8 +53,8 @@ void gf16MultiplyAdd(uint8_t* dst, const uint8_t* src, size_t byteCount, uint16_
 void gf16MultiplyAddPadded(uint8_t* dst, size_t dstByteCount, const uint8_t* src, size_t srcByteCount,
                            const Gf16Factor& factor);
 
-// dst ^= factor * src with the kernel named, which must be available; for tests and the
-// benchmark, which hold the kernels against each other.
+// dst ^= factor * src with the kernel named (the scalar one where the named one is not
+// available); for tests and the benchmark, which hold the kernels against each other.
 void gf16MultiplyAddWith(Gf16Kernel kernel, uint8_t* dst, const uint8_t* src, size_t byteCount,
                          const Gf16Factor& factor);
 

@@ -1,5 +1,5 @@
 // The field and the PAR2 input constants, held against a multiply of our own written the
-// long way (shift and reduce), and against the constants PAR2 documents.
+// long way (shift and reduce), and against the first constants of PAR2 recovery data.
 #include "engine/par2/gf16.h"
 
 #include <gtest/gtest.h>
