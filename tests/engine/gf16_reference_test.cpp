@@ -114,58 +114,140 @@ void readPackets(const std::string& file, Par2Packets& packets)
     ASSERT_EQ(at, bytes.size()) << file << " holds something that is not a packet";
 }
 
-// Our recovery slices of `exponents` over the files in Main's order, each file cut into
-// slices, made as the writer makes them: stripe by stripe, the end of a file zero-padded.
-std::vector<std::string> ourRecoverySlices(const TempDir& dir, const Par2Packets& packets,
-                                           const std::vector<uint32_t>& exponents)
+// The input slices of the set in Main's order: each file cut into slices, the last one of
+// a file short (its zero padding is left to the arithmetic).
+std::vector<std::string> inputSlices(const TempDir& dir, const Par2Packets& packets, const std::string& fileName,
+                                     std::vector<int32_t>& slicesOfFile)
 {
-    const size_t sliceSize = packets.sliceSize;
-    const size_t stripeSize = 256;
-    std::vector<std::string> slices(exponents.size(), std::string(sliceSize, '\0'));
-    int32_t input = 0;
+    std::vector<std::string> slices;
     for (const std::string& id : packets.fileIds) {
         const std::string content = readFile(dir.path(packets.fileNames.at(id)));
-        for (size_t at = 0; at < content.size(); at += sliceSize, ++input) {
-            for (size_t offset = 0; offset < sliceSize && at + offset < content.size(); offset += stripeSize) {
-                std::vector<uint8_t*> stripes;
-                for (std::string& slice : slices) {
-                    stripes.push_back(reinterpret_cast<uint8_t*>(slice.data() + offset));
-                }
-                const size_t length = std::min(stripeSize, sliceSize - offset);
-                par2AddInputShare(input, reinterpret_cast<const uint8_t*>(content.data() + at + offset),
-                                  std::min(length, content.size() - at - offset), exponents, stripes, length);
+        for (size_t at = 0; at < content.size(); at += packets.sliceSize) {
+            if (packets.fileNames.at(id) == fileName) {
+                slicesOfFile.push_back(int32_t(slices.size()));
             }
+            slices.push_back(content.substr(at, packets.sliceSize));
         }
     }
     return slices;
 }
 
-// Files of odd lengths, one shorter than a slice, so that the padding and the order of the
-// inputs (files in Main's order, slices in file order) both count.
-TEST(Par2Create, RecoverySlicesMatchOurs)
+const uint8_t* bytesOf(const std::string& text, size_t offset = 0)
 {
-    TempDir dir;
-    const std::pair<const char*, size_t> files[] = {{"alpha.bin", 10001}, {"beta.bin", 3001}, {"gamma.bin", 777}};
-    std::string command = "cd '" + dir.root().string() + "' && par2 create -q -q -s1024 -c3 set.par2";
-    for (const auto& [name, size] : files) {
-        writeFile(dir.path(name), patternBytes(size, unsigned(size)));
-        command += std::string(" ") + name;
-    }
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    Par2Packets packets;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.root())) {
-        if (entry.path().extension() == ".par2") {
-            readPackets(entry.path().string(), packets);
+    return reinterpret_cast<const uint8_t*>(text.data() + offset);
+}
+
+// Stripes of 256 bytes, as the writer and the rebuild go through slices.
+constexpr size_t stripeSize = 256;
+
+// Our recovery slices of `exponents`, made as the writer makes them: stripe by stripe, the
+// end of a file zero-padded.
+std::vector<std::string> ourRecoverySlices(const std::vector<std::string>& inputs, size_t sliceSize,
+                                           const std::vector<uint32_t>& exponents)
+{
+    std::vector<std::string> slices(exponents.size(), std::string(sliceSize, '\0'));
+    for (size_t offset = 0; offset < sliceSize; offset += stripeSize) {
+        std::vector<uint8_t*> stripes;
+        for (std::string& slice : slices) {
+            stripes.push_back(reinterpret_cast<uint8_t*>(slice.data() + offset));
+        }
+        const size_t length = std::min(stripeSize, sliceSize - offset);
+        for (size_t i = 0; i < inputs.size() && offset < inputs[i].size(); ++i) {
+            const size_t present = std::min(length, inputs[i].size() - offset);
+            par2AddInputShare(int32_t(i), bytesOf(inputs[i], offset), present, exponents, stripes, length);
         }
     }
-    ASSERT_EQ(packets.sliceSize, 1024u);
-    ASSERT_EQ(packets.fileIds.size(), 3u);
-    ASSERT_EQ(packets.recoverySlices.size(), 3u);
+    return slices;
+}
+
+// The missing inputs rebuilt from par2's recovery slices, stripe by stripe, each whole slice.
+std::vector<std::string> ourRebuild(const Par2RebuildPlan& plan, const std::vector<std::string>& inputs,
+                                    const Par2Packets& packets)
+{
+    const size_t sliceSize = packets.sliceSize;
+    std::vector<std::string> rebuilt(plan.missingInputs.size(), std::string(sliceSize, '\0'));
+    for (size_t offset = 0; offset < sliceSize; offset += stripeSize) {
+        const size_t length = std::min(stripeSize, sliceSize - offset);
+        std::vector<std::string> recovery;
+        for (uint32_t exponent : plan.exponents) {
+            recovery.push_back(packets.recoverySlices.at(exponent).substr(offset, length));
+        }
+        std::vector<uint8_t*> stripes;
+        for (std::string& stripe : recovery) {
+            stripes.push_back(reinterpret_cast<uint8_t*>(stripe.data()));
+        }
+        for (size_t i = 0; i < inputs.size(); ++i) {
+            const bool missing =
+                std::find(plan.missingInputs.begin(), plan.missingInputs.end(), int32_t(i)) != plan.missingInputs.end();
+            if (!missing && offset < inputs[i].size()) {
+                const size_t present = std::min(length, inputs[i].size() - offset);
+                par2SubtractPresentInput(plan, int32_t(i), bytesOf(inputs[i], offset), present, stripes, length);
+            }
+        }
+        std::vector<uint8_t*> outputs;
+        for (std::string& slice : rebuilt) {
+            outputs.push_back(reinterpret_cast<uint8_t*>(slice.data() + offset));
+        }
+        par2SolveMissing(plan, std::vector<const uint8_t*>(stripes.begin(), stripes.end()), outputs, length);
+    }
+    return rebuilt;
+}
+
+// A set that par2 create protected with three recovery slices: files of odd lengths, one
+// shorter than a slice, so that the padding and the order of the inputs (files in Main's
+// order, slices in file order) both count.
+class Par2Create : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::pair<const char*, size_t> files[] = {{"alpha.bin", 10001}, {"beta.bin", 3001}, {"gamma.bin", 777}};
+        std::string command = "cd '" + dir.root().string() + "' && par2 create -q -q -s1024 -c3 set.par2";
+        for (const auto& [name, size] : files) {
+            writeFile(dir.path(name), patternBytes(size, unsigned(size)));
+            command += std::string(" ") + name;
+        }
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.root())) {
+            if (entry.path().extension() == ".par2") {
+                readPackets(entry.path().string(), packets);
+            }
+        }
+        ASSERT_EQ(packets.sliceSize, 1024u);
+        ASSERT_EQ(packets.fileIds.size(), 3u);
+        ASSERT_EQ(packets.recoverySlices.size(), 3u);
+        inputs = inputSlices(dir, packets, "beta.bin", slicesOfBeta);
+    }
+
+    TempDir dir;
+    Par2Packets packets;
+    std::vector<std::string> inputs;
+    std::vector<int32_t> slicesOfBeta;
+};
+
+TEST_F(Par2Create, RecoverySlicesMatchOurs)
+{
+    ASSERT_EQ(inputs.size(), 14u);
     const std::vector<uint32_t> exponents{0, 1, 2};
-    const std::vector<std::string> ours = ourRecoverySlices(dir, packets, exponents);
+    const std::vector<std::string> ours = ourRecoverySlices(inputs, packets.sliceSize, exponents);
     for (uint32_t exponent : exponents) {
         EXPECT_EQ(ours[exponent], packets.recoverySlices[exponent]) << "exponent " << exponent;
     }
+}
+
+// beta.bin's three slices lost: our rebuild from par2's three recovery slices gives them back.
+TEST_F(Par2Create, OurRebuildRestoresAFileFromTheirRecoverySlices)
+{
+    ASSERT_EQ(slicesOfBeta.size(), 3u);
+    const std::vector<uint32_t> exponents{2, 0, 1};
+    Par2RebuildPlan plan;
+    ASSERT_EQ(par2PlanRebuild(slicesOfBeta, exponents, plan), Par2PlanOutcome::Ready);
+    const std::vector<std::string> rebuilt = ourRebuild(plan, inputs, packets);
+    std::string beta;
+    for (const std::string& slice : rebuilt) {
+        beta += slice;
+    }
+    EXPECT_EQ(beta.substr(0, 3001), readFile(dir.path("beta.bin")));
+    EXPECT_EQ(beta.substr(3001), std::string(3 * 1024 - 3001, '\0'));
 }
 
 }  // namespace
