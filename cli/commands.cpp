@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 
+#include "checks/list_lines.h"
 #include "checks/split_checks.h"
 #include "checks/status_outcomes.h"
 #include "cli/interruption.h"
@@ -12,6 +13,7 @@
 #include "common/records.h"
 #include "engine/part_set.h"
 #include "engine/set_check.h"
+#include "engine/set_pass.h"
 #include "engine/workers.h"
 
 #include <cerrno>
@@ -101,8 +103,16 @@ void printPartLists(const std::string& file, const SetReport& report, bool reaso
         printError(file, "the info file differs from its checksum");
 }
 
+// What the set's list could not vouch for, in lines that name the list.
+void printListLines(const SetReport& report)
+{
+    for (const std::string& line : listLinesOf(report, report.listName))
+        printMessage(line);
+}
+
 // The files the finished job could not use: the first it recorded, with its reason, and
-// how many more there were. A merge that lacks parts names them as verify does.
+// how many more there were. A merge whose set is not whole names what its one pass found,
+// as verify does.
 void printFailedFiles(const std::string& file, int32_t code)
 {
     const uint32_t failedFiles = jobState.failedFiles.load(std::memory_order_relaxed);
@@ -114,8 +124,10 @@ void printFailedFiles(const std::string& file, int32_t code)
         printError(file, "1 more file could not be used");
     if (failedFiles > 2)
         printError(file, std::to_string(failedFiles - 1) + " more files could not be used");
-    if (code == StatusPartMissing || code == StatusSizeMismatch || code == StatusPartChanged)
-        printPartLists(file, checkPartSet(file), false);
+    if (code == StatusPartMissing || code == StatusSizeMismatch || code == StatusPartChanged) {
+        printListLines(lastSetReport());
+        printPartLists(file, lastSetReport(), false);
+    }
 }
 
 // What one job is: its worker and argument, how to take the argument back when no thread
@@ -124,7 +136,7 @@ struct Job {
     uint32_t (*worker)(void*);
     void* argument;
     void (*release)(void*);
-    const char* interruptedText;
+    const char* (*interruptedText)();
 };
 
 void releaseSplit(void* request)
@@ -135,6 +147,17 @@ void releaseSplit(void* request)
 void releaseMerge(void* request)
 {
     releaseMergeRequest(static_cast<MergeRequest*>(request));
+}
+
+const char* splitInterrupted()
+{
+    return "interrupted; the parts written so far stay, but without an info file the set is incomplete";
+}
+
+// A merge stopped before it made its file has nothing to undo, and says only that it stopped.
+const char* mergeInterrupted()
+{
+    return lastSetReport().mergedFileMade ? "interrupted; the unfinished merged file was removed" : "interrupted";
 }
 
 // What the job's thread runs: the worker, then a wake-up of the thread that follows the
@@ -172,7 +195,7 @@ int runJob(const Job& job, const std::string& file, bool quiet)
     if (interruption != 0) {
         // A job that had finished before it could stop has nothing to undo.
         if (outcome.code != StatusOk)
-            printError(file, job.interruptedText);
+            printError(file, job.interruptedText());
         std::fflush(stdout);
         endByInterruption(interruption);
     }
@@ -243,19 +266,27 @@ void warnOfLeftoverParts(const std::string& baseName, int32_t partCount)
                      " more files of higher part numbers are left from an earlier split");
 }
 
-// "merged NAME (S bytes); ..." for the set that `path` belongs to, whose name and info
-// record the merge has just found sound.
-void printMergeSummary(const std::string& path, const std::string& folder)
+// "merged NAME (S bytes); ..." for the set of the merge that has just succeeded, in the
+// -C folder when one was given.
+void printMergeSummary(const std::string& folder)
 {
-    std::string baseName;
-    InfoRecord record;
-    baseNameOfSetFile(path, baseName);
-    readInfoFile(baseName, record);
-    const std::string merged = placedIn(folder, mergedName(baseName, record.extension));
+    const SetReport& report = lastSetReport();
+    const InfoRecord& record = report.record;
+    const std::string merged = placedIn(folder, mergedName(report.baseName, record.extension));
     const char* checked = jobState.checksumsChecked.load(std::memory_order_relaxed)
                               ? "every part matched its checksum"
                               : "only sizes were checked (no checksum list)";
     std::printf("merged %s (%d bytes); %s\n", merged.c_str(), record.fileSize, checked);
+}
+
+// How the list counts in verify's last line.
+std::string listWords(const SetReport& report)
+{
+    if (report.listRead())
+        return ", " + std::to_string(report.changedParts.count) + " not matching their checksums";
+    if (report.listState == ListState::Unreadable)
+        return "; sizes only, the set's checksum list cannot be read";
+    return "; sizes only, the set has no checksum list";
 }
 
 int exitStatusOf(int32_t code)
@@ -280,9 +311,7 @@ int runSplit(const CommandLine& line)
     }
     const Job job{splitWorker,
                   makeSplitRequest(plan.partSize, path.c_str(), static_cast<int64_t>(plan.inputSize), folder.c_str()),
-                  releaseSplit,
-                  "interrupted; the parts written so far stay, but without an info file the set is "
-                  "incomplete"};
+                  releaseSplit, splitInterrupted};
     const int status = runJob(job, line.file, line.quiet);
     if (status >= 0)
         return status;
@@ -299,13 +328,12 @@ int runMerge(const CommandLine& line)
     std::string folder;
     if (!usableFileAndFolder(line, path, folder))
         return exitRefused;
-    const Job job{mergeWorker, makeMergeRequest(path.c_str(), folder.c_str()), releaseMerge,
-                  "interrupted; the unfinished merged file was removed"};
+    const Job job{mergeWorker, makeMergeRequest(path.c_str(), folder.c_str()), releaseMerge, mergeInterrupted};
     const int status = runJob(job, line.file, line.quiet);
     if (status >= 0)
         return status;
     if (!line.quiet)
-        printMergeSummary(path, folder);
+        printMergeSummary(folder);
     return exitSuccess;
 }
 
@@ -322,11 +350,12 @@ int runVerify(const CommandLine& line)
         printError(line.file, "the part set is broken");
         return exitRefused;
     }
+    printListLines(report);
     printPartLists(line.file, report, true);
 
     const InfoRecord& record = report.record;
     if (report.whole()) {
-        if (report.listFound)
+        if (report.listRead())
             std::printf("The part set is whole: %d parts, %d bytes; every file matches its checksum.\n",
                         record.partCount, record.fileSize);
         else
@@ -339,9 +368,6 @@ int runVerify(const CommandLine& line)
                                   std::to_string(record.fileSize));
     printError(line.file, "the part set is broken: " + std::to_string(report.missingParts.count) + " of " +
                               std::to_string(record.partCount) + " parts missing, " +
-                              std::to_string(report.wrongSizeParts.count) + " of the wrong size" +
-                              (report.listFound
-                                   ? ", " + std::to_string(report.changedParts.count) + " not matching their checksums"
-                                   : "; sizes only, the set has no checksum list"));
+                              std::to_string(report.wrongSizeParts.count) + " of the wrong size" + listWords(report));
     return exitRefused;
 }

@@ -6,6 +6,7 @@
 #include "engine/checksum_list.h"
 #include "engine/part_threads.h"
 #include "engine/part_set.h"
+#include "engine/set_pass.h"
 #include "engine/worker_steps.h"
 #include "engine/workers.h"
 
@@ -195,35 +196,47 @@ StatusCode writeInfoAfterParts(const std::string& baseName, const InfoRecord& re
 
 // A split asked to stop writes neither its list nor its info file: the part of the list
 // written so far is closed and removed, unless its name has come to lead to another file.
-void discardUnfinishedList(ChecksumListWriter& list, bool listOpened)
+void discardUnfinishedList(ChecksumListWriter& list)
 {
-    if (!listOpened)
-        return;
     const FileIdentity made = list.file.identity;
     closeChecksumListWriter(list);
     removeFileIfIdentical(list.name, made);
 }
 
-// Writes the set of the checked input: removes an earlier info file and list of these
-// names, then writes the parts, the list and the info file, in this order, so that a split
-// that stops before its end leaves no info file. The job's final code.
+// Clears the way for the set's info file and list before any part is written: removes an
+// earlier info file and list of these names and opens the new list. False, with the file
+// that stands in the way noted, when either cannot be removed or the list cannot be
+// created; the split then ends before its first part.
+bool clearWayForSet(const SystemFile& input, const std::string& baseName, ChecksumListWriter& list)
+{
+    for (const std::string& name : {infoName(baseName), checksumListName(baseName)}) {
+        FileProblem notRemoved;
+        if (!removeRegularFileOrLink(name, notRemoved)) {
+            noteFailedFile(name, FailureNotRemoved, notRemoved.error);
+            return false;
+        }
+    }
+    if (openChecksumListForWriting(list, checksumListName(baseName), &input.identity))
+        return true;
+    noteFailedFile(list.name, list.problem);
+    return false;
+}
+
+// Writes the set of the checked input: clears the way for its info file and list, then
+// writes the parts, the list and the info file, in this order, so that a split that stops
+// before its end leaves no info file. The job's final code.
 StatusCode writeSet(SystemFile input, const SetToWrite& set)
 {
-    FileProblem notRemoved;  // a file that stays is refused when it is written over
-    removeRegularFileOrLink(infoName(set.baseName), notRemoved);
-    removeRegularFileOrLink(checksumListName(set.baseName), notRemoved);
-
     ChecksumListWriter list;
-    const bool listOpened = openChecksumListForWriting(list, checksumListName(set.baseName), &input.identity);
-    if (!listOpened)
-        noteFailedFile(list.name, list.problem);
+    if (!clearWayForSet(input, set.baseName, list))
+        return StatusInfoNotCreated;
     const bool partsWritten = writeParts(input, set, list);
     if (stopRequested()) {
-        discardUnfinishedList(list, listOpened);
+        discardUnfinishedList(list);
         return StatusInfoNotCreated;
     }
     // A set whose list is not whole gets no info file: it would merge without its proof.
-    if (!listOpened || !finishList(list, set.baseName, set.record))
+    if (!finishList(list, set.baseName, set.record))
         return StatusInfoNotCreated;
     return writeInfoAfterParts(set.baseName, set.record, input.identity, partsWritten);
 }
@@ -233,6 +246,7 @@ StatusCode writeSet(SystemFile input, const SetToWrite& set)
 uint32_t splitWorker(void* argument)
 {
     beginSplitJob();
+    keepSetReport({});
 
     auto* request = static_cast<SplitRequest*>(argument);
     const std::string inputPath = request->path;

@@ -158,7 +158,6 @@ check "an empty folder name" 20 "" "$p'': No such file or directory"
 chmod 755 in && chmod 644 in/d.bin && mkdir -p mine && chmod 777 mine
 run as_user "$cli" split -q -n 2 in/d.bin
 check "a folder the user cannot write" 3 "" "$p$work/in/d_parts.sha256: Permission denied
-${p}in/d.bin: 2 more files could not be used
 ${p}in/d.bin: Part0.qvo file, which contains the information, could not be created. Please Try again."
 rm -f in/d_part0.qvo
 run as_user "$cli" split -q -n 2 -C mine in/d.bin

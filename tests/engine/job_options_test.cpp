@@ -50,11 +50,11 @@ TEST_F(JobOptionsTest, ASplitIntoAFolderThatIsGoneCreatesNoPart)
 }
 
 // A split asked to stop keeps what it wrote and writes neither a checksum list nor an info
-// file; a merge asked to stop leaves no merged file, not even the earlier one of that name.
+// file; a merge asked to stop before it wrote a byte keeps the earlier merged file.
 // Small parts are copied one after another, large ones two at a time.
 class JobAskedToStopTest : public JobOptionsTest, public ::testing::WithParamInterface<uint32_t> {};
 
-TEST_P(JobAskedToStopTest, LeavesNoListNoInfoFileAndNoMergedFile)
+TEST_P(JobAskedToStopTest, LeavesNoListNoInfoFileAndKeepsTheEarlierMergedFile)
 {
     const uint32_t partSize = GetParam();
     const std::string base = dir.path("report");
@@ -63,7 +63,7 @@ TEST_P(JobAskedToStopTest, LeavesNoListNoInfoFileAndNoMergedFile)
     writeFile(dir.path("report_merged.txt"), "old");
     jobState.stopRequested.store(true);
     EXPECT_EQ(merge(partName(base, 1)), StatusMergedNotWritten);
-    EXPECT_FALSE(fileExists(dir.path("report_merged.txt")));
+    EXPECT_EQ(readFile(dir.path("report_merged.txt")), "old");
 
     EXPECT_EQ(split(input, partSize), StatusInfoNotCreated);
     EXPECT_FALSE(fileExists(infoName(base)));
