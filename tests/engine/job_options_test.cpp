@@ -6,6 +6,8 @@
 #include "worker_fixture.h"
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -65,9 +67,15 @@ TEST_P(JobAskedToStopTest, LeavesNoListNoInfoFileAndKeepsTheEarlierMergedFile)
     EXPECT_EQ(merge(partName(base, 1)), StatusMergedNotWritten);
     EXPECT_EQ(readFile(dir.path("report_merged.txt")), "old");
 
+    // The earlier parts are not even opened: none is emptied.
+    std::vector<std::string> parts;
+    for (int32_t part = 1; part <= 3; ++part)
+        parts.push_back(readFile(partName(base, part)));
     EXPECT_EQ(split(input, partSize), StatusInfoNotCreated);
     EXPECT_FALSE(fileExists(infoName(base)));
     EXPECT_FALSE(fileExists(checksumListName(base)));
+    for (int32_t part = 1; part <= 3; ++part)
+        EXPECT_EQ(readFile(partName(base, part)), parts[static_cast<std::size_t>(part) - 1]) << part;
 }
 
 INSTANTIATE_TEST_SUITE_P(PartSizes, JobAskedToStopTest, ::testing::Values(4u, static_cast<uint32_t>(parallelPartSize)));
