@@ -282,6 +282,10 @@ void printMergeSummary(const std::string& folder)
 // How the list counts in verify's last line.
 std::string listWords(const SetReport& report)
 {
+    if (report.listRead() && !report.listCoversSet())
+        return ", " + std::to_string(report.changedParts.count) + " not matching their checksums, " +
+               std::to_string(report.unlistedParts.count + (report.infoUnlisted ? 1 : 0)) +
+               " files without a line in the list";
     if (report.listRead())
         return ", " + std::to_string(report.changedParts.count) + " not matching their checksums";
     if (report.listState == ListState::Unreadable)
