@@ -145,6 +145,18 @@ $p$work/s/ten_part5.qv: left from an earlier split; not part of this set"
 run "$cli" --quiet merge s/ten_part1.qv
 check "quiet merge" 0 "$ok" ""
 
+# The -C folder is where the merge's summary points, and where the set's names must fit.
+mkdir -p elsewhere
+run "$cli" merge -C elsewhere s/ten_part1.qv
+check "merge summary with -C" 0 "$ok
+merged $work/elsewhere/ten_merged.bin (10 bytes); every part matched its checksum" ""
+long=$(printf 'x%.0s' $(seq 1 $((250 - ${#work} - 1))))
+mkdir "$long"
+run "$cli" split -n 2 -C "$long" s/ten.bin
+check "names too long in the -C folder" 20 "" \
+    "${p}s/ten.bin: The names of the parts would be too long; move or rename the file and try again."
+[ -z "$(ls "$long")" ] && passed=$((passed + 1)) || fail "a set too long for its folder was written"
+
 # The output folder: missing, a file, or the one place a user can write.
 fresh
 run "$cli" split -n 2 -C nowhere in/d.bin

@@ -168,6 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
         RecordLineCase{"no second-last dot", sig + "5", StatusInfoInvalid},
         RecordLineCase{"no third-last dot: the count starts at the line's start", sig + "txt.10", StatusInfoInvalid},
         RecordLineCase{"no third-last dot, digits before the signature", "3" + sig + "txt.10", StatusInfoInvalid},
+        RecordLineCase{"the count at the line's start, ended by a NUL", std::string("3\0", 2) + sig + ".10", StatusOk},
         RecordLineCase{"extension with DEL", sig + ".3.t\x7Fx.10", StatusInfoInvalid},
         RecordLineCase{"size far beyond 32 bits", sig + ".3.txt.99999999999999999999", StatusInfoInvalid},
         RecordLineCase{"count beyond 32 bits", sig + ".4294967299.txt.10", StatusInfoInvalid},
