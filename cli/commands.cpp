@@ -224,7 +224,6 @@ void printSplitSummary(const std::string& baseName, const CommandLine& line, uin
 {
     const auto partCount = static_cast<uint64_t>(partCountFor(static_cast<int64_t>(fileSize), partSize));
     const uint64_t lastSize = fileSize - partSize * (partCount - 1);
-    const std::string name = fileNameOf(baseName);
     std::string partText = binarySize(partSize);
     std::string lastText = binarySize(lastSize);
     // Sizes that differ by a few bytes round alike in binary units; bytes tell them apart.
@@ -235,10 +234,11 @@ void printSplitSummary(const std::string& baseName, const CommandLine& line, uin
     std::string text = "wrote " + std::to_string(partCount) + (partCount == 1 ? " part of " : " parts of ") + partText;
     if (lastSize != partSize)
         text += " (the last " + lastText + ")";
-    text += " as " + name + "_part1.qv";
+    text += " as " + fileNameOf(partName(baseName, 1));
     if (partCount > 1)
-        text += ".." + name + "_part" + std::to_string(partCount) + ".qv";
-    text += ", " + name + "_part0.qvo and " + name + "_parts.sha256 in " + folderOf(baseName);
+        text += ".." + fileNameOf(partName(baseName, static_cast<int32_t>(partCount)));
+    text += ", " + fileNameOf(infoName(baseName)) + " and " + fileNameOf(checksumListName(baseName)) + " in " +
+            folderOf(baseName);
     std::printf("%s\n", text.c_str());
 
     if (!line.partsGiven || std::stoull(line.value) == partCount)

@@ -94,29 +94,6 @@ bool unescapeName(std::string_view escaped, std::string& fileName)
     return true;
 }
 
-// The entry that `fileName` stands for in the set whose names start with `prefix` (the last
-// component of its baseName, then "_part"): 0 for the info file, N for part N of 1 to
-// partCount, or -1.
-int32_t entryOfName(const std::string& fileName, const std::string& prefix, int32_t partCount)
-{
-    if (fileName.compare(0, prefix.size(), prefix) != 0 || fileName.size() == prefix.size())
-        return -1;
-    const std::string_view rest = std::string_view(fileName).substr(prefix.size());
-    if (rest == "0.qvo")
-        return 0;
-    if (rest.size() < 4 || rest.substr(rest.size() - 3) != ".qv" || rest[0] == '0')
-        return -1;
-    int64_t number = 0;
-    for (const char c : rest.substr(0, rest.size() - 3)) {
-        if (c < '0' || c > '9')
-            return -1;
-        number = number * 10 + (c - '0');
-        if (number > partCount)
-            return -1;
-    }
-    return static_cast<int32_t>(number);
-}
-
 bool flushPending(ChecksumListWriter& writer)
 {
     if (writer.problem.failure == FailureNone && !writer.pending.empty() &&
@@ -173,7 +150,7 @@ void indexLine(ChecksumList& list, int32_t entry, uint64_t digestOffset, const S
 // The scan of a list, piece by piece: the line that runs over the end of a piece, while it
 // is no longer than a line of ours, and where it starts.
 struct ListScan {
-    std::string prefix;  // the set's names start with it
+    std::string stem;  // the last component of the set's baseName
     std::string line;
     bool lineTooLong = false;
     uint64_t lineStart = 0;
@@ -189,7 +166,7 @@ void indexListLine(ChecksumList& list, ListScan& scan, uint64_t resumeAt)
     // sha256sum ./NAME writes the name so; it is the same file.
     if (fileName.compare(0, 2, "./") == 0)
         fileName.erase(0, 2);
-    const int32_t entry = entryOfName(fileName, scan.prefix, static_cast<int32_t>(list.lineOffsets.size()) - 1);
+    const int32_t entry = entryOfName(fileName, scan.stem, static_cast<int32_t>(list.lineOffsets.size()) - 1);
     if (entry < 0)
         return;
     const uint64_t digestOffset = scan.lineStart + (scan.line[0] == '\\' ? 1 : 0);
@@ -312,7 +289,7 @@ bool indexUtf16List(ChecksumList& list, ListScan& scan, std::string first, int o
 // with the system's reason, when the list cannot be read to its end.
 bool indexList(ChecksumList& list, const std::string& stem)
 {
-    ListScan scan{stem + "_part", {}, false, 0};
+    ListScan scan{stem, {}, false, 0};
     std::string piece(listPieceSize, '\0');
     uint64_t pieceStart = 0;
     for (int64_t got; (got = readFully(list.file, piece.data(), static_cast<int64_t>(piece.size()))) != 0;) {

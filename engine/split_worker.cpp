@@ -31,6 +31,7 @@ struct SetToWrite {
     std::string baseName;
     uint32_t partSize;
     InfoRecord record;
+    std::string infoBytes;  // the info file's, built once to check, hash and write
 };
 
 // One thread's side of the split: its own handle on the input, where that stands (-1 when
@@ -147,13 +148,12 @@ bool writeParts(SystemFile input, const SetToWrite& set, ChecksumListWriter& lis
 
 // Ends the list with the info file's line and closes it; false (with the failure noted)
 // when the list could not be written in full.
-bool finishList(ChecksumListWriter& list, const std::string& baseName, const InfoRecord& record)
+bool finishList(ChecksumListWriter& list, const SetToWrite& set)
 {
-    const std::string infoBytes = flipHighBits(plainInfoRecord(record));
     Sha256Hash hash;
     startSha256(hash);
-    addToSha256(hash, infoBytes.data(), infoBytes.size());
-    addChecksumLine(list, finishSha256(hash), fileNameOf(infoName(baseName)));
+    addToSha256(hash, set.infoBytes.data(), set.infoBytes.size());
+    addChecksumLine(list, finishSha256(hash), fileNameOf(infoName(set.baseName)));
     if (closeChecksumListWriter(list))
         return true;
     noteFailedFile(list.name, list.problem);
@@ -162,33 +162,31 @@ bool finishList(ChecksumListWriter& list, const std::string& baseName, const Inf
 
 // Whether the split of the opened input may write its set: StatusOk, or the code the job
 // ends with before any file is written.
-StatusCode checkOpenedInput(const SystemFile& input, const std::string& inputPath, uint32_t partSize,
-                            int64_t checkedSize, const std::string& baseName, const InfoRecord& record)
+StatusCode checkOpenedInput(const SystemFile& input, const SetToWrite& set, int64_t checkedSize)
 {
     if (!input.isOpen()) {
-        noteFailedFile(inputPath, input.problem);
+        noteFailedFile(set.inputPath, input.problem);
         return StatusInputMissing;
     }
     // No part can be made of zero bytes.
-    if (partSize == 0)
+    if (set.partSize == 0)
         return StatusPartNotCreated;
-    if (inputChangedSinceChecks(input.length, checkedSize, partSize))
+    if (inputChangedSinceChecks(input.length, checkedSize, set.partSize))
         return StatusInputChanged;
-    if (volumeLacksRoomFor(partName(baseName, 1), input.length))
+    if (volumeLacksRoomFor(partName(set.baseName, 1), input.length))
         return StatusNoSpace;
-    if (mergeabilityOf(baseName, record) != Mergeability::Mergeable)
+    if (mergeabilityOf(set.baseName, set.record, set.infoBytes) != Mergeability::Mergeable)
         return StatusInfoNotCreated;
     return StatusOk;
 }
 
 // Writes the info file, the last file of the set, once the parts are written; the job's
 // final code.
-StatusCode writeInfoAfterParts(const std::string& baseName, const InfoRecord& record, const FileIdentity& inputIdentity,
-                               bool partsWritten)
+StatusCode writeInfoAfterParts(const SetToWrite& set, const FileIdentity& inputIdentity, bool partsWritten)
 {
     FileProblem infoProblem;
-    if (writeInfoFile(baseName, record, &inputIdentity, &infoProblem) != StatusOk) {
-        noteFailedFile(infoName(baseName), infoProblem);
+    if (writeInfoFile(set.baseName, set.infoBytes, &inputIdentity, &infoProblem) != StatusOk) {
+        noteFailedFile(infoName(set.baseName), infoProblem);
         return StatusInfoNotCreated;
     }
     return partsWritten ? StatusOk : StatusPartNotCreated;
@@ -236,9 +234,9 @@ StatusCode writeSet(SystemFile input, const SetToWrite& set)
         return StatusInfoNotCreated;
     }
     // A set whose list is not whole gets no info file: it would merge without its proof.
-    if (!finishList(list, set.baseName, set.record))
+    if (!finishList(list, set))
         return StatusInfoNotCreated;
-    return writeInfoAfterParts(set.baseName, set.record, input.identity, partsWritten);
+    return writeInfoAfterParts(set, input.identity, partsWritten);
 }
 
 }  // namespace
@@ -260,9 +258,10 @@ uint32_t splitWorker(void* argument)
     names.baseName = placedIn(outputFolder, names.baseName);
     const auto fileSize = static_cast<int32_t>(input.length);
     const InfoRecord record{partCountFor(fileSize, partSize), names.extension, fileSize};
-    StatusCode code = checkOpenedInput(input, inputPath, partSize, checkedSize, names.baseName, record);
+    const SetToWrite set{inputPath, names.baseName, partSize, record, infoFileBytes(record)};
+    StatusCode code = checkOpenedInput(input, set, checkedSize);
     if (code == StatusOk)
-        code = writeSet(input, {inputPath, names.baseName, partSize, record});
+        code = writeSet(input, set);
     closeFile(input);
     endJob(code);
     return 0;

@@ -199,7 +199,7 @@ protected:
 
 TEST_F(InfoFileTest, WritesTheTransformedRecordAndReadsItBack)
 {
-    ASSERT_EQ(writeInfoFile(base, {3, ".txt", 10}), StatusOk);
+    ASSERT_EQ(writeInfoFile(base, infoFileBytes({3, ".txt", 10})), StatusOk);
     const std::string stored = readFile(infoName(base));
     EXPECT_EQ(stored.size(), 28u);
     EXPECT_EQ(flipHighBits(stored), sig + ".3.txt.10");
@@ -214,13 +214,14 @@ TEST_F(InfoFileTest, WritesTheTransformedRecordAndReadsItBack)
 TEST_F(InfoFileTest, ReplacesAnEarlierInfoFile)
 {
     writeFile(infoName(base), std::string(100, 'x'));
-    ASSERT_EQ(writeInfoFile(base, {1, ".a", 5}), StatusOk);
+    ASSERT_EQ(writeInfoFile(base, infoFileBytes({1, ".a", 5})), StatusOk);
     EXPECT_EQ(flipHighBits(readFile(infoName(base))), sig + ".1.a.5");
 }
 
 TEST_F(InfoFileTest, ReportsAnInfoFileThatCannotBeCreated)
 {
-    EXPECT_EQ(writeInfoFile(dir.path("missing") + pathSeparator + "report", {1, ".a", 5}), StatusInfoNotCreated);
+    EXPECT_EQ(writeInfoFile(dir.path("missing") + pathSeparator + "report", infoFileBytes({1, ".a", 5})),
+              StatusInfoNotCreated);
 }
 
 TEST_F(InfoFileTest, ReadingStopsAtTheFirstLineEnd)
