@@ -2,6 +2,7 @@
 // the file-call double linked in place of the system's calls.
 
 #include "common/job_state.h"
+#include "common/platform.h"
 #include "engine/byte_copy.h"
 #include "engine/part_set.h"
 #include "engine/part_threads.h"
@@ -352,6 +353,18 @@ TEST_F(FaultTest, AListThatCannotBeOpenedIsNoMissingList)
     failReadsOf(checksumListName(base), EIO);
     EXPECT_EQ(merge(partName(base, 1)), StatusPartMissing);
     EXPECT_EQ(lastSetReport().listProblem.error, EIO);
+}
+
+// The free-space query is a row of the file-call table like the rest: a query that fails
+// counts as room enough, and the job goes on.
+TEST_F(FaultTest, AFreeSpaceQueryThatFailsCountsAsRoomEnough)
+{
+    makeInput(5000);
+    makeSet(1000);
+    failCallsOn("freeBytesOf", volumeRootOf(merged), EIO);
+    EXPECT_EQ(merge(partName(base, 1)), StatusOk);
+    EXPECT_EQ(callsFailed(), 1);
+    EXPECT_EQ(readFile(merged), content);
 }
 
 // A merge stopped while it writes removes only the merged file it made: a file that
