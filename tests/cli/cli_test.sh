@@ -163,6 +163,9 @@ mkdir "$long" && printf 0123456789 >"$long/report.txt"
 expect "too long a path" 20 "" "$work/$long/report.txt: the full path has $((${#work} + 262)) characters; at most 259 fit" \
     -- split "$long/report.txt" --parts 2
 [ ! -e "$long/report_part1.qv" ] && passed=$((passed + 1)) || fail "a too long path was split"
+expect "too long a path with a missing -C folder" 20 "" \
+    "$work/$long/report.txt: the full path has $((${#work} + 262)) characters; at most 259 fit" \
+    -- split -C nowhere "$long/report.txt" --parts 2
 
 # Full paths of exactly 259 and 260 characters: the first fits the path buffer (and its
 # parts' names then do not), the second does not.

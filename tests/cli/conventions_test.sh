@@ -80,6 +80,7 @@ an unknown long option|64||unrecognized option '--pieces'\n@try|split r.txt --pi
 an unknown long option with a value|64||unrecognized option '--pieces=3'\n@try|split --pieces=3 r.txt
 an unknown short option|64||invalid option -- 'x'\n@try|split -x r.txt
 an unknown letter in a cluster|64||invalid option -- 'x'\n@try|--quiet split -qx r.txt
+two unknown options: the first is named|64||invalid option -- 'x'\n@try|split -x -y r.txt
 a long option without its value|64||option '--size' requires an argument\n@try|split r.txt --size
 an abbreviated option without its value|64||option '--parts' requires an argument\n@try|split r.txt --par
 a short option without its value|64||option requires an argument -- 'n'\n@try|split r.txt -n

@@ -155,6 +155,27 @@ check "an empty last part in a merge without a list" 13 "$p$d/report_part3.qv: i
 ${p}report_part1.qv: part 3 has the wrong size
 ${p}report_part1.qv: A part of the set is not as it was split; the merged file is not the original."
 
+# A changed part is named before a changed info file, as verify names them.
+fresh set
+printf y | dd of=report_part2.qv bs=1 seek=10 conv=notrunc status=none
+printf '\nmore' >>report_part0.qvo
+run "$cli" merge report_part1.qv
+check "part 2 and the info file changed" 13 "$p$d/report_part2.qv: is not as it was split
+${p}report_part1.qv: part 2 differs from its checksum
+${p}report_part1.qv: the info file differs from its checksum
+${p}report_part1.qv: A part of the set is not as it was split; the merged file is not the original."
+run "$cli" verify report_part1.qv
+check "part 2 and the info file changed, verify" 20 "${p}report_part1.qv: part 2 differs from its checksum
+${p}report_part1.qv: the info file differs from its checksum
+${p}report_part1.qv: the part set is broken: 0 of 3 parts missing, 0 of the wrong size, 1 not matching their checksums"
+
+# Parts left by an earlier split into more parts: the first 20 are named, the rest counted.
+fresh
+"$cli" split report.txt --parts 25 >/dev/null || exit 1
+run "$cli" split -q report.txt --parts 2
+check "22 leftover parts" 0 "$(for n in {3..22}; do echo "$p$d/report_part$n.qv: left from an earlier split; not part of this set"; done)
+${p}3 more files of higher part numbers are left from an earlier split"
+
 # Under a file-size limit of 1 KiB, with SIGXFSZ at its default, writes fail and the
 # program says so instead of being killed.
 fresh
