@@ -207,6 +207,8 @@ protected:
         const std::string list = readFile(checksumListName(base));
         switch (kind) {
         case Damage::FirstPartAloneShort:
+            // Without a list only the size rule can tell which part is damaged.
+            fs::remove(checksumListName(base));
             writeFile(partName(base, 1), readFile(partName(base, 1)).substr(1));
             break;
         case Damage::LastPartShortWithoutList:
@@ -307,7 +309,7 @@ INSTANTIATE_TEST_SUITE_P(
             DamageCase{"another set's lines", Damage::ListOfAnotherSet, StatusPartChanged, noPart},
             DamageCase{"the list removed", Damage::ListRemoved, StatusOk},
             DamageCase{"the info file changed", Damage::InfoFileChanged, StatusPartChanged},
-            DamageCase{"part 1 alone short", Damage::FirstPartAloneShort, StatusPartChanged, 1},
+            DamageCase{"part 1 alone short, no list", Damage::FirstPartAloneShort, StatusPartChanged, 1},
             DamageCase{"a short last part, no list", Damage::LastPartShortWithoutList, StatusPartChanged, 5},
             DamageCase{"a list with a UTF-8 mark", Damage::ListWithUtf8Mark, StatusOk},
             DamageCase{"a UTF-16 LE list", Damage::ListInUtf16LittleEndian, StatusOk},
