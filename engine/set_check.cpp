@@ -5,20 +5,14 @@
 #include <algorithm>
 #include <tuple>
 
-int64_t fullPartSizeOf(const std::vector<int64_t>& sizes)
+namespace {
+
+// The size most of the full parts share when no size is shared by more than half of them:
+// the sizes sorted, the longest run of one size, part 1's on a tie.
+int64_t mostSharedSize(const std::vector<int64_t>& sizes, int64_t first)
 {
-    const std::size_t partCount = sizes.empty() ? 0 : sizes.size() - 1;
-    std::vector<int64_t> full;
-    for (std::size_t partNumber = 1; partNumber < partCount; ++partNumber) {
-        if (sizes[partNumber] >= 0)
-            full.push_back(sizes[partNumber]);
-    }
-    if (full.empty())
-        return -1;
-    const int64_t first = full.front();
-    // Most sets are sound: part 1 shared by more than half of the full parts decides at once.
-    if (2 * static_cast<std::size_t>(std::count(full.begin(), full.end(), first)) > full.size())
-        return first;
+    std::vector<int64_t> full(sizes.begin() + 1, sizes.end() - 1);
+    full.erase(std::remove(full.begin(), full.end(), int64_t{-1}), full.end());
     std::sort(full.begin(), full.end());
     int64_t best = first;
     std::ptrdiff_t bestCount = std::count(full.begin(), full.end(), first);
@@ -31,6 +25,25 @@ int64_t fullPartSizeOf(const std::vector<int64_t>& sizes)
         run = runEnd;
     }
     return best;
+}
+
+}  // namespace
+
+int64_t fullPartSizeOf(const std::vector<int64_t>& sizes)
+{
+    if (sizes.size() < 3)
+        return -1;
+    const auto begin = sizes.begin() + 1;
+    const auto end = sizes.end() - 1;
+    const auto firstFound = std::find_if(begin, end, [](int64_t size) { return size >= 0; });
+    if (firstFound == end)
+        return -1;
+    const int64_t first = *firstFound;
+    const auto opened = end - begin - std::count(begin, end, int64_t{-1});
+    // Most sets are sound: part 1 shared by more than half of the full parts decides at once.
+    if (2 * std::count(begin, end, first) > opened)
+        return first;
+    return mostSharedSize(sizes, first);
 }
 
 bool partSizeFits(int64_t size, int32_t partNumber, int64_t fullPartSize, const InfoRecord& record)
