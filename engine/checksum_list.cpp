@@ -25,15 +25,25 @@ constexpr std::size_t longestListLine = 1024;
 
 const char hexDigits[] = "0123456789abcdef";
 
+// The value of each byte as a hex digit, or -1: a table, since every line of a list of
+// 307,200 parts is parsed once to index it and once more to judge its part.
+struct HexTable {
+    int8_t values[256];
+    constexpr HexTable() : values()
+    {
+        for (int c = 0; c < 256; ++c)
+            values[c] = static_cast<int8_t>(c >= '0' && c <= '9'   ? c - '0'
+                                            : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                            : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                                   : -1);
+    }
+};
+
+constexpr HexTable hexTable;
+
 int hexValue(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    return hexTable.values[static_cast<unsigned char>(c)];
 }
 
 bool parseDigest(std::string_view hex, Sha256Digest& digest)

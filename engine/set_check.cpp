@@ -9,12 +9,12 @@ namespace {
 
 // The size most of the full parts share when no size is shared by more than half of them:
 // the sizes sorted, the longest run of one size, part 1's on a tie.
-int64_t mostSharedSize(const std::vector<int64_t>& sizes, int64_t first)
+int64_t mostSharedSize(const std::vector<int32_t>& sizes, int32_t first)
 {
-    std::vector<int64_t> full(sizes.begin() + 1, sizes.end() - 1);
-    full.erase(std::remove(full.begin(), full.end(), int64_t{-1}), full.end());
+    std::vector<int32_t> full(sizes.begin() + 1, sizes.end() - 1);
+    full.erase(std::remove(full.begin(), full.end(), -1), full.end());
     std::sort(full.begin(), full.end());
-    int64_t best = first;
+    int32_t best = first;
     std::ptrdiff_t bestCount = std::count(full.begin(), full.end(), first);
     for (auto run = full.begin(); run != full.end();) {
         const auto runEnd = std::upper_bound(run, full.end(), *run);
@@ -29,17 +29,17 @@ int64_t mostSharedSize(const std::vector<int64_t>& sizes, int64_t first)
 
 }  // namespace
 
-int64_t fullPartSizeOf(const std::vector<int64_t>& sizes)
+int64_t fullPartSizeOf(const std::vector<int32_t>& sizes)
 {
     if (sizes.size() < 3)
         return -1;
     const auto begin = sizes.begin() + 1;
     const auto end = sizes.end() - 1;
-    const auto firstFound = std::find_if(begin, end, [](int64_t size) { return size >= 0; });
+    const auto firstFound = std::find_if(begin, end, [](int32_t size) { return size >= 0; });
     if (firstFound == end)
         return -1;
-    const int64_t first = *firstFound;
-    const auto opened = end - begin - std::count(begin, end, int64_t{-1});
+    const int32_t first = *firstFound;
+    const auto opened = end - begin - std::count(begin, end, -1);
     // Most sets are sound: part 1 shared by more than half of the full parts decides at once.
     if (2 * std::count(begin, end, first) > opened)
         return first;

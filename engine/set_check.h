@@ -42,9 +42,11 @@ struct PartList {
 // the size that most of parts 1 to partCount - 1 share (with a tie, or with two parts, the
 // size of part 1); every part but the last has it, and the last holds exactly what the
 // full parts leave of the recorded size (with no full part to go by, something and no more
-// than that size). `sizes` holds each part's size by its number, -1 for a part that did not
-// open; the full part size is -1 when no full part opened.
-int64_t fullPartSizeOf(const std::vector<int64_t>& sizes);
+// than that size). `sizes` holds each part's size by its number (4 bytes a part, so that
+// 307,200 parts take 1.2 MB; a size past INT32_MAX is kept as INT32_MAX, which no part of a
+// split has), -1 for a part that did not open; the full part size is -1 when no full part
+// opened.
+int64_t fullPartSizeOf(const std::vector<int32_t>& sizes);
 bool partSizeFits(int64_t size, int32_t partNumber, int64_t fullPartSize, const InfoRecord& record);
 
 // Which file each part that opened is, to find parts that are one file. Parts on the device

@@ -9,6 +9,7 @@
 #include "engine/part_threads.h"
 #include "engine/worker_steps.h"
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 #include <mutex>
@@ -34,9 +35,13 @@ struct SetPass {
     MergedFile merged;
     ChecksumList list;
     Sha256Digest infoDigest;
-    std::vector<int64_t> sizes;
+    std::vector<int32_t> sizes;  // as fullPartSizeOf takes them
     PartIdentities identities;
-    std::mutex lock;  // guards all of the above against the two walking threads
+    // Two locks, so that a hashing thread that judges digests never holds up the thread
+    // that opens and copies the parts: `listLock` guards the list and the report's
+    // changedParts, `lock` the rest of the report, the sizes and the identities.
+    std::mutex listLock;
+    std::mutex lock;
 };
 
 // A merge tells the job which files it could not use; a verify only reports them.
@@ -136,7 +141,7 @@ SystemFile takePart(SetPass& pass, int32_t partNumber)
         return part;
     }
     notePartIdentity(pass.identities, part.identity, partNumber);
-    pass.sizes[static_cast<std::size_t>(partNumber)] = part.length;
+    pass.sizes[static_cast<std::size_t>(partNumber)] = static_cast<int32_t>(std::min<int64_t>(part.length, INT32_MAX));
     pass.report.totalSize += part.length;
     return part;
 }
@@ -144,7 +149,7 @@ SystemFile takePart(SetPass& pass, int32_t partNumber)
 // Judges a part's digest by its line of the list; either walking thread may call it.
 void judgeDigest(SetPass& pass, int32_t partNumber, const Sha256Digest& digest)
 {
-    const std::lock_guard<std::mutex> guard(pass.lock);
+    const std::lock_guard<std::mutex> guard(pass.listLock);
     if (judgeByList(pass.list, partNumber, digest) == LineVerdict::Differs)
         pass.report.changedParts.add(partNumber);
 }
