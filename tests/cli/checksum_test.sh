@@ -4,26 +4,15 @@
 # sets never merges to success. With a second program, a build that knows no checksum list
 # (an earlier version), it also checks that such a build merges a set with a list.
 # Usage: checksum_test.sh PATH_TO_CLI [PATH_TO_A_CLI_WITHOUT_LISTS]
-set -u
 cli=$(realpath "$1")
 older=${2:+$(realpath "$2")}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-
-passed=0
-failed=0
-ok="The operation was successful."
+source "$(dirname "${BASH_SOURCE[0]}")/test_preamble.sh"
 changed="A part of the set is not as it was split; the merged file is not the original."
 
-fail() {
-    echo "FAIL: $*"
-    failed=$((failed + 1))
-}
 check() { # NAME CONDITION...: passes when the command succeeds
     local name=$1
     shift
-    if "$@"; then passed=$((passed + 1)); else fail "$name"; fi
+    if "$@"; then pass; else fail "$name"; fi
 }
 # run ARGS...: the tool in the current directory; status in $got, streams in .out and .err.
 run() {
@@ -51,7 +40,7 @@ for input in *.bin; do
     check "merge of $input with its list" [ "$got" -eq 0 ]
     check "merged $input is the original" cmp -s plain.bin "${stem}_merged.bin"
 done
-grep -q '^\\' 'back\slash_parts.sha256' && passed=$((passed + 1)) || fail "an escaped name starts its line with a backslash"
+grep -q '^\\' 'back\slash_parts.sha256' && pass || fail "an escaped name starts its line with a backslash"
 cd "$work" || exit 1
 
 # Lists that sha256sum writes, text and binary mode, in any order, CR LF ends, and as
@@ -164,5 +153,4 @@ if [ -n "$older" ]; then
     cd "$work" || exit 1
 fi
 
-echo "checksum_test: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish checksum_test

@@ -4,15 +4,9 @@
 # The second program is the same command line linked with the file-call double
 # (tests/support/faulty_file_calls.h), configured through QV_FILE_FAULT, for faults the
 # file system cannot make on demand, such as a full device.
-set -u
 cli=$(realpath "$1")
 faulty=$(realpath "$2")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-passed=0
-failed=0
-p="quorvanteline-cli: "
+source "$(dirname "${BASH_SOURCE[0]}")/test_preamble.sh"
 notCreated="One or more output files could not be created. The operation might not be fully successful."
 partMissing="One or more input files couldn't be found. The operation might not be fully successful."
 infoMissing="Part0.qvo file, which contains the information, could not be found. operation failed."
@@ -29,7 +23,7 @@ fresh() {
 check() {
     local name=$1 status=$2 expected=$3
     if [ "$got" -eq "$status" ] && [ "$(cat "$work/err")" = "$(printf '%s' "$expected")" ]; then
-        passed=$((passed + 1))
+        pass
     else
         echo "FAIL: $name: exit $got (expected $status); stderr:"
         cat "$work/err"
@@ -75,7 +69,7 @@ run "$cli" split report.txt --parts 3
 # keeps its own name and bytes.
 check "a hard link to the input at the info name" 0 ""
 if [ "$(cat report.txt)" = "$(head -c 6000 /dev/zero | tr '\0' 'x')" ]; then
-    passed=$((passed + 1))
+    pass
 else
     echo "FAIL: the input lost its bytes"
     failed=$((failed + 1))
@@ -191,5 +185,4 @@ got=$?
 check "file-size limit in a merge" 10 "$p$d/report_merged.txt: File too large
 ${p}report_part1.qv: $notWritten"
 
-echo "failures_test: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish failures_test
