@@ -379,11 +379,14 @@ TEST_F(FaultTest, AStoppedMergeKeepsAnotherFileAtTheMergedName)
     while (!fileExists(merged) || std::filesystem::file_size(merged) < 2000)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     writeFile(dir.path("other.bin"), "someone else's");
-    std::filesystem::rename(dir.path("other.bin"), merged);
+    std::error_code moved;
+    std::filesystem::rename(dir.path("other.bin"), merged, moved);
     jobState.stopRequested.store(true);
     releaseHeldOpens();
     job.join();
     jobState.stopRequested.store(false);
+    if (moved)
+        GTEST_SKIP() << "no file can be moved over an open one here: " << moved.message();
     EXPECT_EQ(code, StatusMergedNotWritten);
     EXPECT_EQ(readFile(merged), "someone else's");
     EXPECT_TRUE(lastSetReport().mergedFileMade);

@@ -1,13 +1,14 @@
 #include "tests/shell/shell_test_support.h"
 
+#include "common/file_io.h"
 #include "common/job_state.h"
 #include "common/platform.h"
 #include "common/records.h"
 #include "common/status_codes.h"
 #include "engine/workers.h"
 #include "shell/shell.h"
+#include "support/test_files.h"
 
-#include <cerrno>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -234,7 +235,17 @@ std::filesystem::path listOfAnotherSet(const std::filesystem::path& directory)
 // Under the outcome, the status text names the list and what it could not vouch for.
 const std::string listWithoutLineText =
     std::string(partChangedText) + "\ndata_parts.sha256: holds no line for data_part1.qv";
-const std::string listUnreadableText = std::string(partMissingText) + "\ndata_parts.sha256: " + systemErrorText(EISDIR);
+// The system's reason for refusing to open a directory as a file: "Is a directory" on
+// Linux, "Permission denied" on Windows.
+std::string reasonForOpeningADirectory()
+{
+    const TempDir dir;
+    const SystemFile file = openForReading(dir.root().string());
+    return failureText(file.problem.failure, file.problem.error);
+}
+
+const std::string listUnreadableText =
+    std::string(partMissingText) + "\ndata_parts.sha256: " + reasonForOpeningADirectory();
 const std::string listOfAnotherSetText =
     std::string(partChangedText) + "\ndata_parts.sha256: holds no line for any file of the set";
 
