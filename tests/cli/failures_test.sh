@@ -163,6 +163,19 @@ check "part 2 and the info file changed, verify" 20 "${p}report_part1.qv: part 2
 ${p}report_part1.qv: the info file differs from its checksum
 ${p}report_part1.qv: the part set is broken: 0 of 3 parts missing, 0 of the wrong size, 1 not matching their checksums"
 
+# A failed name longer than any path the program takes (a set whose info file records a
+# long extension) is named whole.
+fresh
+stem=$(printf 's%.0s' $(seq 1 $((250 - ${#d} - 1 - 10))))
+printf 0123456789 >"$stem.e"
+"$cli" split -q -n 2 "$stem.e" >/dev/null || exit 1
+ext=.$(printf 'x%.0s' $(seq 1 30))
+python3 -c 'import sys; open(sys.argv[1], "wb").write(bytes(c ^ 0x80 for c in sys.argv[2].encode()))' \
+    "${stem}_part0.qvo" "Quorvanteline v 1.0.2$ext.10"
+run "$cli" merge "${stem}_part1.qv"
+check "a failed name longer than a path" 10 "$p$d/${stem}_merged$ext: File name too long
+$p${stem}_part1.qv: $notWritten"
+
 # Parts left by an earlier split into more parts: the first 20 are named, the rest counted.
 fresh
 "$cli" split report.txt --parts 25 >/dev/null || exit 1
