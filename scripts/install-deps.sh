@@ -10,6 +10,8 @@ packages=(
     clang-format
     # SHA-256 of the checksum lists
     libssl-dev
+    # the judges of the PAR2 arithmetic in the tests: gf-complete's GF(2^16) and par2cmdline
+    libgf-complete-dev par2
     # the benchmark's reference tools (split, cat, xargs, sha256sum, openssl dgst)
     coreutils findutils openssl
     # the Linux window program

@@ -4,23 +4,13 @@
 # under any locale of ours; a failed merge and verify and the summaries of a set whose
 # names need quotes, line for line.
 # usage: quoting_test.sh PATH_TO_CLI
-set -u
 cli=$(realpath "$1")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
+source "$(dirname "${BASH_SOURCE[0]}")/test_preamble.sh"
 
-passed=0
-failed=0
-p="quorvanteline-cli: "
-fail() {
-    echo "FAIL: $*"
-    failed=$((failed + 1))
-}
 # same NAME GOT EXPECTED
 same() {
     if [ "$2" = "$3" ]; then
-        passed=$((passed + 1))
+        pass
     else
         fail "$1: got"
         printf '%s\n--- expected:\n%s\n' "$2" "$3"
@@ -59,5 +49,4 @@ $p\"it's x_part0.qvo\": the part set is broken: 1 of 3 parts missing, 0 of the w
 same "merge summary" "$("$cli" merge 'a b/new
 line_part1.qv' | tail -n 1)" "merged '$work/a b/new'\$'\\n''line_merged.bin' (10 bytes); every part matched its checksum"
 
-echo "quoting_test: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish quoting_test
