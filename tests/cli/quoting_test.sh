@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Every message of the command line that names a file quotes it as coreutils does: the line
 # for a missing file is the one `cat` prints for the same name (coreutils, LC_ALL=C.UTF-8),
-# under any locale of ours; a failed merge and verify and the summaries of a set whose
-# names need quotes, line for line.
+# under any locale of ours; a failed merge and verify, the list's lines and the summaries
+# of a set whose names need quotes, line for line.
 # usage: quoting_test.sh PATH_TO_CLI
 cli=$(realpath "$1")
 source "$(dirname "${BASH_SOURCE[0]}")/test_preamble.sh"
@@ -48,5 +48,16 @@ $p\"it's x_part0.qvo\": the parts hold 3333 bytes; the original file had 5000
 $p\"it's x_part0.qvo\": the part set is broken: 1 of 3 parts missing, 0 of the wrong size, 0 not matching their checksums"
 same "merge summary" "$("$cli" merge 'a b/new
 line_part1.qv' | tail -n 1)" "merged '$work/a b/new'\$'\\n''line_merged.bin' (10 bytes); every part matched its checksum"
+
+# The list's lines name the list and the files it lacks a line for, quoted.
+head -c 3000 /dev/zero >"x's.bin"
+"$cli" split -q -n 3 "x's.bin" >/dev/null
+grep -v part3 "x's_parts.sha256" >list && mv list "x's_parts.sha256"
+noLine="$p\"$work/x's_parts.sha256\": holds no line for \"x's_part3.qv\""
+same "verify of a set whose list lacks a line" "$("$cli" verify "x's_part1.qv" 2>&1 >/dev/null)" "$noLine
+$p\"x's_part1.qv\": the part set is broken: 0 of 3 parts missing, 0 of the wrong size, 0 not matching their \
+checksums, 1 files without a line in the list"
+same "merge of a set whose list lacks a line" "$("$cli" merge "x's_part1.qv" 2>&1 >/dev/null)" "$noLine
+$p\"x's_part1.qv\": A part of the set is not as it was split; the merged file is not the original."
 
 finish quoting_test

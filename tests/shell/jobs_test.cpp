@@ -232,6 +232,16 @@ std::filesystem::path listOfAnotherSet(const std::filesystem::path& directory)
     return directory / "data_part1.qv";
 }
 
+// A split set whose files were renamed to "my data": its list still names the old names.
+std::filesystem::path renamedSet(const std::filesystem::path& directory)
+{
+    splitSet(directory);
+    for (const char* suffix : {"_part1.qv", "_part2.qv", "_part3.qv", "_part0.qvo", "_parts.sha256"})
+        std::filesystem::rename(directory / (std::string("data") + suffix),
+                                directory / (std::string("my data") + suffix));
+    return directory / "my data_part2.qv";
+}
+
 // Under the outcome, the status text names the list and what it could not vouch for.
 const std::string listWithoutLineText =
     std::string(partChangedText) + "\ndata_parts.sha256: holds no line for data_part1.qv";
@@ -248,6 +258,9 @@ const std::string listUnreadableText =
     std::string(partMissingText) + "\ndata_parts.sha256: " + reasonForOpeningADirectory();
 const std::string listOfAnotherSetText =
     std::string(partChangedText) + "\ndata_parts.sha256: holds no line for any file of the set";
+// A name as a file manager shows it, never quoted as on a terminal.
+const std::string renamedSetText =
+    std::string(partChangedText) + "\nmy data_parts.sha256: holds no line for any file of the set";
 
 std::filesystem::path emptyFile(const std::filesystem::path& path)
 {
@@ -279,6 +292,7 @@ const MergeCase mergeCases[] = {
     {"ListWithoutALine", listWithoutFirstLine, listWithoutLineText.c_str(), false},
     {"ListUnreadable", listUnreadable, listUnreadableText.c_str(), false},
     {"ListOfAnotherSet", listOfAnotherSet, listOfAnotherSetText.c_str(), false},
+    {"ListOfARenamedSet", renamedSet, renamedSetText.c_str(), false},
     {"OneByteMoved", movedByte, partChangedText, false},
     {"TwoLinesForAPart",
      [](const std::filesystem::path& d) { return listWithLine(d, std::string(64, 'a') + "  data_part2.qv"); },
