@@ -76,8 +76,10 @@ head -c 100000 /dev/urandom >"$work/old/Größe.bin"
 iconv -f UTF-8 -t CP1252 "$work/old/Größe_parts.sha256" >"$work/old/list" && mv "$work/old/list" "$work/old/Größe_parts.sha256"
 on_windows verify "$(windows_path "$work/old/Größe_part1.qv")" | grep -q "every file matches its checksum" ||
     fail "Windows does not check a set with a list in Windows-1252"
-"$linux_cli" verify "$work/old/Größe_part1.qv" 2>&1 | grep -q "names the files in a Windows code page" ||
-    fail "Linux does not say that a list is in a Windows code page"
+inCodePage="quorvanteline-cli: $work/old/Größe_parts.sha256: names the set's files in a Windows code page, not in \
+UTF-8; its lines vouch for none of them here"
+"$linux_cli" verify "$work/old/Größe_part1.qv" 2>&1 | grep -qxF "$inCodePage" ||
+    fail "Linux does not say in the list's line that the list is in a Windows code page"
 
 # A changed part is found on Windows too.
 printf 'x' | dd of="$work/linux/same file_part4.qv" bs=1 seek=10 conv=notrunc status=none
