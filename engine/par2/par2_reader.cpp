@@ -15,8 +15,8 @@ struct Scan {
     const Par2Source& source;
     uint32_t sourceNumber;
     Par2Findings& findings;
-    std::vector<char> buffer = std::vector<char>(scanPiece);
-    uint64_t streamBudget = 0;  // bytes left to stream for large packets' MD5
+    std::vector<char> buffer = {};  // scanPiece bytes, or the source's length when smaller
+    uint64_t streamBudget = 0;      // bytes left to stream for large packets' MD5
     bool readFailed = false;
 };
 
@@ -135,7 +135,7 @@ uint64_t scanPacketAt(Scan& scan, uint64_t at)
     char headerBytes[par2HeaderSize];
     Par2PacketHeader header;
     const uint64_t room = scan.source.length - at;
-    if (!readExactly(scan, at, headerBytes, sizeof headerBytes) ||
+    if (room < par2HeaderSize || !readExactly(scan, at, headerBytes, sizeof headerBytes) ||
         !parsePar2Header(std::string_view(headerBytes, sizeof headerBytes), header) || header.length > room ||
         !recordPacket(scan, at, header)) {
         ++scan.findings.damagedPackets;
@@ -150,6 +150,7 @@ uint64_t scanPacketAt(Scan& scan, uint64_t at)
 Par2ScanStatus scanPar2Source(const Par2Source& source, uint32_t sourceNumber, Par2Findings& findings)
 {
     Scan scan{source, sourceNumber, findings};
+    scan.buffer.resize(static_cast<std::size_t>(std::min<uint64_t>(scanPiece, source.length)));
     scan.streamBudget = 2 * source.length + largestReadPacket;
     uint64_t at = nextMagic(scan, 0);
     while (at < source.length && !scan.readFailed)
