@@ -12,6 +12,7 @@ const OptionSpec optionTable[] = {
     {"parts", 'n', "N", true, false, false, "split into N parts"},
     {"size", 's', "KB", true, false, false, "split into parts of KB kilobytes (1024 bytes)"},
     {"directory", 'C', "DIR", true, true, false, "write the parts, or the merged file, into DIR"},
+    {"recovery", 'r', "N", true, false, false, "also write PAR2 data that rebuilds N lost file (1)"},
     {"quiet", 'q', nullptr, true, true, true, "print no summary line and no progress"},
     {"help", 'h', nullptr, true, true, true, "show this help (after a command: its own)"},
     {"version", 'V', nullptr, true, true, true, "show the version"},
@@ -106,6 +107,10 @@ void takeOption(CommandLine& line, int shortName, const char* value)
         (shortName == 'n' ? line.partsGiven : line.sizeGiven) = true;
         line.value = value;
         break;
+    case 'r':
+        line.recoveryGiven = true;
+        line.recovery = value;
+        break;
     case 'C':
         line.directoryGiven = true;
         line.outputFolder = value;
@@ -125,7 +130,8 @@ void takeOption(CommandLine& line, int shortName, const char* value)
 // The complaint about the first option given that the command does not take.
 std::string optionsOutsideCommand(const CommandLine& line)
 {
-    const std::pair<bool, char> given[] = {{line.partsGiven, 'n'}, {line.sizeGiven, 's'}, {line.directoryGiven, 'C'}};
+    const std::pair<bool, char> given[] = {
+        {line.partsGiven, 'n'}, {line.sizeGiven, 's'}, {line.directoryGiven, 'C'}, {line.recoveryGiven, 'r'}};
     for (const auto& [isGiven, shortName] : given) {
         const OptionSpec& option = *optionWithShortName(shortName);
         if (isGiven && !optionBelongsTo(option, line.command))

@@ -36,6 +36,8 @@ struct CommandLine {
     std::string value;         // N or KB as typed, the last one given
     std::string outputFolder;  // -C DIR; empty: beside the input or the set
     bool directoryGiven = false;
+    bool recoveryGiven = false;  // -r N
+    std::string recovery;        // N as typed
     bool quiet = false;
     bool help = false;
     bool version = false;

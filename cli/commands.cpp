@@ -12,6 +12,7 @@
 #include "common/records.h"
 #include "engine/part_set.h"
 #include "engine/set_check.h"
+#include "engine/split_recovery.h"
 #include "engine/workers.h"
 
 #include <cerrno>
@@ -258,6 +259,32 @@ void printMergeSummary(const std::string& path, const std::string& folder)
     std::printf("merged %s (%d bytes); %s\n", merged.c_str(), record.fileSize, checked);
 }
 
+// The recovery slices a split is asked for: 0 without --recovery, else 1; -1, with the
+// refusal printed, for any other value or for a set too large for PAR2.
+int recoverySlicesAsked(const CommandLine& line, const SplitPlan& plan)
+{
+    if (!line.recoveryGiven)
+        return 0;
+    if (line.recovery != "1") {
+        printError(line.file, "--recovery takes 1: one recovery slice, which rebuilds any one lost or damaged file");
+        return -1;
+    }
+    if (partCountFor(static_cast<int64_t>(plan.inputSize), plan.partSize) > mostPartsWithRecovery) {
+        printError(line.file,
+                   "--recovery needs a set of at most 32,767 parts: PAR2 holds 32,768 files, the info "
+                   "file included");
+        return -1;
+    }
+    return 1;
+}
+
+void printRecoverySummary(const std::string& baseName)
+{
+    std::printf("recovery data: %s and %s (par2 repair %s rebuilds any one lost or damaged file)\n",
+                recoveryIndexName(baseName).c_str(), recoveryVolumeName(baseName).c_str(),
+                recoveryIndexName(baseName).c_str());
+}
+
 int exitStatusOf(int32_t code)
 {
     return findStatusOutcome(code)->exitStatus;
@@ -278,8 +305,12 @@ int runSplit(const CommandLine& line)
         printError(line.file, plan.refusal);
         return plan.inputProblem.failure != FailureNone ? exitStatusOf(StatusInputMissing) : exitRefused;
     }
+    const int recoverySlices = recoverySlicesAsked(line, plan);
+    if (recoverySlices < 0)
+        return exitRefused;
     const Job job{splitWorker,
-                  makeSplitRequest(plan.partSize, path.c_str(), static_cast<int64_t>(plan.inputSize), folder.c_str()),
+                  makeSplitRequest(plan.partSize, path.c_str(), static_cast<int64_t>(plan.inputSize), folder.c_str(),
+                                   recoverySlices),
                   releaseSplit,
                   "interrupted; the parts written so far stay, but without an info file the set is "
                   "incomplete"};
@@ -289,6 +320,8 @@ int runSplit(const CommandLine& line)
     const std::string baseName = placedIn(folder, splitNamesOf(path).baseName);
     if (!line.quiet)
         printSplitSummary(baseName, line, plan.partSize, plan.inputSize);
+    if (!line.quiet && recoverySlices > 0)
+        printRecoverySummary(baseName);
     warnOfLeftoverParts(baseName, partCountFor(static_cast<int64_t>(plan.inputSize), plan.partSize));
     return exitSuccess;
 }

@@ -43,7 +43,11 @@ const char verifyText[] =
 const char streamsText[] =
     "\n"
     "A summary of what was written goes to standard output, every other message to\n"
-    "standard error. On a terminal, split and merge show their progress there.\n";
+    "standard error. On a terminal, split and merge show their progress there.\n"
+    "\n"
+    "With -r 1 a split also writes NAME_parts.par2 and NAME_parts.vol0+1.par2, with\n"
+    "which any PAR2 client rebuilds one lost or damaged file of the set, as in\n"
+    "'par2 repair NAME_parts.par2'. A flipped byte in the recovery slice spends it.\n";
 
 // One line of the option list: both names, the value, what the option does.
 std::string optionLine(const OptionSpec& option)

@@ -6,6 +6,7 @@
 #include "engine/checksum_list.h"
 #include "engine/part_threads.h"
 #include "engine/part_set.h"
+#include "engine/split_recovery.h"
 #include "engine/worker_steps.h"
 #include "engine/workers.h"
 
@@ -30,6 +31,7 @@ struct SetToWrite {
     std::string baseName;
     uint32_t partSize;
     InfoRecord record;
+    bool recovery = false;  // recovery files after the list (split_recovery.h)
 };
 
 // One thread's side of the split: its own handle on the input, where that stands (-1 when
@@ -204,14 +206,16 @@ void discardUnfinishedList(ChecksumListWriter& list, bool listOpened)
     removeFileIfIdentical(list.name, made);
 }
 
-// Writes the set of the checked input: removes an earlier info file and list of these
-// names, then writes the parts, the list and the info file, in this order, so that a split
-// that stops before its end leaves no info file. The job's final code.
+// Writes the set of the checked input: removes an earlier info file, list and recovery
+// files of these names, then writes the parts, the list, the recovery files when asked and
+// the info file, in this order, so that a split that stops before its end leaves no info
+// file. The job's final code.
 StatusCode writeSet(SystemFile input, const SetToWrite& set)
 {
     FileProblem notRemoved;  // a file that stays is refused when it is written over
     removeRegularFileOrLink(infoName(set.baseName), notRemoved);
     removeRegularFileOrLink(checksumListName(set.baseName), notRemoved);
+    removeEarlierRecovery(set.baseName);
 
     ChecksumListWriter list;
     const bool listOpened = openChecksumListForWriting(list, checksumListName(set.baseName), &input.identity);
@@ -224,6 +228,8 @@ StatusCode writeSet(SystemFile input, const SetToWrite& set)
     }
     // A set whose list is not whole gets no info file: it would merge without its proof.
     if (!listOpened || !finishList(list, set.baseName, set.record))
+        return StatusInfoNotCreated;
+    if (set.recovery && partsWritten && !writeSetRecovery(set.baseName, set.record, set.partSize))
         return StatusInfoNotCreated;
     return writeInfoAfterParts(set.baseName, set.record, input.identity, partsWritten);
 }
@@ -239,6 +245,7 @@ uint32_t splitWorker(void* argument)
     const uint32_t partSize = request->partSize;
     const int64_t checkedSize = request->checkedSize;
     const std::string outputFolder = request->outputFolder;
+    const bool recovery = request->recoverySlices > 0;
     releaseSplitRequest(request);
 
     SystemFile input = openForReading(inputPath);
@@ -248,7 +255,7 @@ uint32_t splitWorker(void* argument)
     const InfoRecord record{partCountFor(fileSize, partSize), names.extension, fileSize};
     StatusCode code = checkOpenedInput(input, inputPath, partSize, checkedSize, names.baseName, record);
     if (code == StatusOk)
-        code = writeSet(input, {inputPath, names.baseName, partSize, record});
+        code = writeSet(input, {inputPath, names.baseName, partSize, record, recovery});
     closeFile(input);
     endJob(code);
     return 0;

@@ -3,15 +3,21 @@
 #include <algorithm>
 
 #include "common/file_io.h"
+#include "common/platform.h"
 
 namespace {
 
+// A failed result; a read or write failure without a problem of its own takes the system's
+// last error as its reason.
 Par2FilesResult failure(Par2FilesStatus status, const std::string& path, const FileProblem& problem = {})
 {
     Par2FilesResult result;
     result.status = status;
     result.failedPath = path;
     result.problem = problem;
+    const bool fromSystem = status == Par2FilesStatus::ReadFailed || status == Par2FilesStatus::WriteFailed;
+    if (fromSystem && problem.failure == FailureNone)
+        result.problem = {FailureSystem, lastSystemError()};
     return result;
 }
 
@@ -27,6 +33,21 @@ bool readAt(const std::string& path, uint64_t offset, char* buffer, std::size_t 
     return read;
 }
 
+bool readWindow(const Par2ProtectedFile& file, uint64_t offset, char* buffer, std::size_t count)
+{
+    if (!file.inMemory)
+        return readAt(file.path, offset, buffer, count);
+    if (offset > file.bytes.size() || count > file.bytes.size() - offset)
+        return false;
+    file.bytes.copy(buffer, count, static_cast<std::size_t>(offset));
+    return true;
+}
+
+int64_t lengthOf(const Par2ProtectedFile& file)
+{
+    return file.inMemory ? static_cast<int64_t>(file.bytes.size()) : sizeOfFileAt(file.path);
+}
+
 bool writeAll(SystemFile& file, std::string_view bytes)
 {
     return writeFully(file, bytes.data(), static_cast<int64_t>(bytes.size()));
@@ -35,10 +56,10 @@ bool writeAll(SystemFile& file, std::string_view bytes)
 Par2FilesResult describeFiles(Par2Writer& writer, const Par2Protection& protection)
 {
     std::string firstBytes;
-    for (std::size_t i = 0; i < protection.paths.size(); ++i) {
+    for (std::size_t i = 0; i < protection.files.size(); ++i) {
         firstBytes.resize(static_cast<std::size_t>(std::min(par2HashedStart, writer.files[i].input.length)));
-        if (!readAt(protection.paths[i], 0, firstBytes.data(), firstBytes.size()))
-            return failure(Par2FilesStatus::ReadFailed, protection.paths[i]);
+        if (!readWindow(protection.files[i], 0, firstBytes.data(), firstBytes.size()))
+            return failure(Par2FilesStatus::ReadFailed, protection.files[i].path);
         describePar2File(writer, i, firstBytes);
     }
     settlePar2Set(writer);
@@ -51,18 +72,18 @@ Par2FilesResult writeStripes(Par2Writer& writer, const Par2Protection& protectio
     std::string window(par2StripeWidth, '\0');
     while (par2StripesLeft(writer)) {
         const Par2Stripe stripe = nextPar2Stripe(writer);
-        for (std::size_t i = 0; i < protection.paths.size(); ++i) {
+        for (std::size_t i = 0; i < protection.files.size(); ++i) {
             const uint64_t length = writer.files[i].input.length;
             const std::size_t count =
                 stripe.offset >= length
                     ? 0
                     : static_cast<std::size_t>(std::min<uint64_t>(stripe.width, length - stripe.offset));
-            if (count > 0 && !readAt(protection.paths[i], stripe.offset, window.data(), count))
-                return failure(Par2FilesStatus::ReadFailed, protection.paths[i]);
+            if (count > 0 && !readWindow(protection.files[i], stripe.offset, window.data(), count))
+                return failure(Par2FilesStatus::ReadFailed, protection.files[i].path);
             addPar2Window(writer, i, window.data(), count);
         }
         if (!writeAll(volume, finishPar2Stripe(writer).front()))
-            return failure(Par2FilesStatus::WriteFailed, protection.volumePath, {FailureSystem, 0});
+            return failure(Par2FilesStatus::WriteFailed, protection.volumePath);
     }
     return {};
 }
@@ -106,11 +127,11 @@ Par2FilesResult writeVolume(Par2Writer& writer, const Par2Protection& protection
 Par2FilesResult protectWithPar2(const Par2Protection& protection)
 {
     std::vector<Par2InputFile> inputs;
-    for (std::size_t i = 0; i < protection.paths.size(); ++i) {
-        const int64_t length = sizeOfFileAt(protection.paths[i]);
+    for (const Par2ProtectedFile& file : protection.files) {
+        const int64_t length = lengthOf(file);
         if (length < 0)
-            return failure(Par2FilesStatus::ReadFailed, protection.paths[i]);
-        inputs.push_back({protection.names[i], static_cast<uint64_t>(length)});
+            return failure(Par2FilesStatus::ReadFailed, file.path);
+        inputs.push_back({file.name, static_cast<uint64_t>(length)});
     }
     Par2Writer writer;
     Par2FilesResult result;

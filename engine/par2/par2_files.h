@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The thin layer that moves the PAR2 room's bytes through the project's file calls
@@ -29,9 +30,17 @@ struct Par2FilesResult {
     Par2RebuildStatus rebuildStatus = Par2RebuildStatus::Ok;
 };
 
+// A file to protect: read from `path`, or, when `inMemory`, taken from `bytes` (a file
+// that is written later, such as the last file of a set).
+struct Par2ProtectedFile {
+    std::string path;
+    std::string name;  // its name in the set, UTF-8
+    bool inMemory = false;
+    std::string_view bytes = {};
+};
+
 struct Par2Protection {
-    std::vector<std::string> paths;  // the files to protect, read from here
-    std::vector<std::string> names;  // their names in the set (UTF-8), one per path
+    std::vector<Par2ProtectedFile> files;
     uint64_t sliceSize = 0;
     std::string indexPath;   // the critical packets only
     std::string volumePath;  // the recovery slice of exponent 0 and the critical packets

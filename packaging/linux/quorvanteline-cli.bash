@@ -5,10 +5,10 @@
 _quorvanteline_cli_options()
 {
     case $1 in
-        split) echo "-n --parts= -s --size= -C --directory= -q --quiet -h --help -V --version" ;;
+        split) echo "-n --parts= -s --size= -r --recovery= -C --directory= -q --quiet -h --help -V --version" ;;
         merge) echo "-C --directory= -q --quiet -h --help -V --version" ;;
         verify) echo "-q --quiet -h --help -V --version" ;;
-        *) echo "-n --parts= -s --size= -C --directory= -q --quiet -h --help -V --version" ;;
+        *) echo "-n --parts= -s --size= -r --recovery= -C --directory= -q --quiet -h --help -V --version" ;;
     esac
 }
 
@@ -25,6 +25,11 @@ _quorvanteline_cli()
         -n | --parts | -s | --size)
             return
             ;;
+        -r | --recovery)
+            # One recovery slice is all a split writes for now.
+            COMPREPLY=($(compgen -W "1" -- "$cur"))
+            return
+            ;;
     esac
     $split && return
 
@@ -37,7 +42,7 @@ _quorvanteline_cli()
         fi
         case ${words[i]} in
             --) options_end=1 ;;
-            -C | --directory | -n | --parts | -s | --size) ((i++)) ;;
+            -C | --directory | -n | --parts | -s | --size | -r | --recovery) ((i++)) ;;
             -*) ;;
             *) [[ $command ]] || command=${words[i]} ;;
         esac

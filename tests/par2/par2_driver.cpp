@@ -30,10 +30,8 @@ int protect(const std::vector<std::string>& arguments)
     protection.sliceSize = std::stoull(arguments[0]);
     protection.indexPath = arguments[1];
     protection.volumePath = arguments[2];
-    for (std::size_t i = 3; i < arguments.size(); ++i) {
-        protection.paths.push_back(arguments[i]);
-        protection.names.push_back(lastComponent(arguments[i]));
-    }
+    for (std::size_t i = 3; i < arguments.size(); ++i)
+        protection.files.push_back({arguments[i], lastComponent(arguments[i])});
     const Par2FilesResult result = protectWithPar2(protection);
     if (result.status == Par2FilesStatus::Ok)
         return 0;

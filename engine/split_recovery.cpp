@@ -1,0 +1,48 @@
+#include "engine/split_recovery.h"
+
+#include "common/file_io.h"
+#include "engine/par2/par2_files.h"
+#include "engine/worker_steps.h"
+
+std::string recoveryIndexName(const std::string& baseName)
+{
+    return baseName + "_parts.par2";
+}
+
+std::string recoveryVolumeName(const std::string& baseName)
+{
+    return baseName + "_parts.vol0+1.par2";
+}
+
+uint64_t recoverySliceSize(uint32_t partSize, uint64_t infoFileSize)
+{
+    const uint64_t largest = partSize > infoFileSize ? partSize : infoFileSize;
+    return (largest + 3) / 4 * 4;
+}
+
+void removeEarlierRecovery(const std::string& baseName)
+{
+    FileProblem notRemoved;  // a file that stays is refused when it is written over
+    removeRegularFileOrLink(recoveryIndexName(baseName), notRemoved);
+    removeRegularFileOrLink(recoveryVolumeName(baseName), notRemoved);
+}
+
+bool writeSetRecovery(const std::string& baseName, const InfoRecord& record, uint32_t partSize)
+{
+    const std::string infoBytes = flipHighBits(plainInfoRecord(record));
+    Par2Protection protection;
+    for (int32_t part = 1; part <= record.partCount; ++part) {
+        const std::string path = partName(baseName, part);
+        protection.files.push_back({path, fileNameOf(path)});
+    }
+    protection.files.push_back({infoName(baseName), fileNameOf(infoName(baseName)), true, infoBytes});
+    protection.sliceSize = recoverySliceSize(partSize, infoBytes.size());
+    protection.indexPath = recoveryIndexName(baseName);
+    protection.volumePath = recoveryVolumeName(baseName);
+    const Par2FilesResult result = protectWithPar2(protection);
+    if (result.status == Par2FilesStatus::Ok)
+        return true;
+    noteFailedFile(result.failedPath, result.problem);
+    removeEarlierRecovery(baseName);
+    return false;
+}
