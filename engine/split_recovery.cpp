@@ -40,9 +40,11 @@ bool writeSetRecovery(const std::string& baseName, const InfoRecord& record, uin
     protection.indexPath = recoveryIndexName(baseName);
     protection.volumePath = recoveryVolumeName(baseName);
     const Par2FilesResult result = protectWithPar2(protection);
-    if (result.status == Par2FilesStatus::Ok)
+    // A split asked to stop while they were written keeps no recovery files.
+    if (result.status == Par2FilesStatus::Ok && !stopRequested())
         return true;
-    noteFailedFile(result.failedPath, result.problem);
+    if (result.status != Par2FilesStatus::Ok)
+        noteFailedFile(result.failedPath, result.problem);
     removeEarlierRecovery(baseName);
     return false;
 }

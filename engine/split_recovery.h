@@ -26,5 +26,6 @@ void removeEarlierRecovery(const std::string& baseName);
 
 // Writes the recovery files of the set whose parts are written and whose info file
 // (`record`'s) is not yet. False, with the failing file noted for the job, when one could
-// not be read or written; the recovery files written so far are then removed.
+// not be read or written, and false when the job was asked to stop meanwhile; the
+// recovery files written so far are then removed.
 bool writeSetRecovery(const std::string& baseName, const InfoRecord& record, uint32_t partSize);
