@@ -16,7 +16,13 @@ struct Scan {
     uint32_t sourceNumber;
     Par2Findings& findings;
     std::vector<char> buffer = {};  // scanPiece bytes, or the source's length when smaller
-    uint64_t streamBudget = 0;      // bytes left to stream for large packets' MD5
+    // The piece of the source searched for magics: read once however many magics it holds.
+    std::vector<char> window = {};
+    uint64_t windowStart = 0;
+    std::size_t windowLength = 0;
+    // Bytes left to read for packets' MD5s: a small multiple of the source's length, so
+    // that headers claiming long packets cannot make the scan quadratic.
+    uint64_t readBudget = 0;
     bool readFailed = false;
 };
 
@@ -28,29 +34,49 @@ bool readExactly(Scan& scan, uint64_t offset, char* into, std::size_t count)
     return got == static_cast<int64_t>(count);
 }
 
+// Makes the window hold `count` bytes at `from` (which the source has); false when the
+// read fails.
+bool windowHolds(Scan& scan, uint64_t from, std::size_t count)
+{
+    if (from >= scan.windowStart && from - scan.windowStart + count <= scan.windowLength)
+        return true;
+    const std::size_t piece = static_cast<std::size_t>(std::min<uint64_t>(scanPiece, scan.source.length - from));
+    scan.windowStart = from;
+    scan.windowLength = readExactly(scan, from, scan.window.data(), piece) ? piece : 0;
+    return count <= scan.windowLength;
+}
+
 // The offset of the next magic at or after `from`, or the source's length when none.
 uint64_t nextMagic(Scan& scan, uint64_t from)
 {
     const uint64_t length = scan.source.length;
     while (from < length && length - from >= par2HeaderSize) {
-        const std::size_t count = static_cast<std::size_t>(std::min<uint64_t>(scanPiece, length - from));
-        if (!readExactly(scan, from, scan.buffer.data(), count))
+        if (!windowHolds(scan, from, par2MagicSize))
             return length;
-        const auto end = scan.buffer.begin() + static_cast<std::ptrdiff_t>(count);
-        const auto found = std::search(scan.buffer.begin(), end, par2Magic, par2Magic + par2MagicSize);
+        const auto begin = scan.window.begin() + static_cast<std::ptrdiff_t>(from - scan.windowStart);
+        const auto end = scan.window.begin() + static_cast<std::ptrdiff_t>(scan.windowLength);
+        const auto found = std::search(begin, end, par2Magic, par2Magic + par2MagicSize);
         if (found != end)
-            return from + static_cast<uint64_t>(found - scan.buffer.begin());
-        from += count - (par2MagicSize - 1);
+            return scan.windowStart + static_cast<uint64_t>(found - scan.window.begin());
+        from = scan.windowStart + scan.windowLength - (par2MagicSize - 1);
     }
     return length;
+}
+
+// Takes `count` bytes of the packet's length from the read budget; false when spent.
+bool spendReadBudget(Scan& scan, uint64_t count)
+{
+    if (count > scan.readBudget)
+        return false;
+    scan.readBudget -= count;
+    return true;
 }
 
 // Checks a large packet's MD5 by streaming it through the scan's buffer.
 bool streamedPacketIntact(Scan& scan, uint64_t at, const Par2PacketHeader& header)
 {
-    if (header.length > scan.streamBudget)
+    if (!spendReadBudget(scan, header.length))
         return false;
-    scan.streamBudget -= header.length;
     Md5Hash hash;
     startMd5(hash);
     uint64_t offset = at + 32;
@@ -114,6 +140,8 @@ bool recordBody(Par2Findings& findings, const Par2PacketHeader& header, std::str
 // Reads a small packet whole, checks it and records what it holds.
 bool recordSmallPacket(Scan& scan, uint64_t at, const Par2PacketHeader& header)
 {
+    if (!spendReadBudget(scan, header.length))
+        return false;
     std::string packet(static_cast<std::size_t>(header.length), '\0');
     if (!readExactly(scan, at, packet.data(), packet.size()) || !par2PacketIntact(packet))
         return false;
@@ -132,12 +160,11 @@ bool recordPacket(Scan& scan, uint64_t at, const Par2PacketHeader& header)
 // Reads the packet whose magic is at `at`; returns where the scan goes on.
 uint64_t scanPacketAt(Scan& scan, uint64_t at)
 {
-    char headerBytes[par2HeaderSize];
     Par2PacketHeader header;
     const uint64_t room = scan.source.length - at;
-    if (room < par2HeaderSize || !readExactly(scan, at, headerBytes, sizeof headerBytes) ||
-        !parsePar2Header(std::string_view(headerBytes, sizeof headerBytes), header) || header.length > room ||
-        !recordPacket(scan, at, header)) {
+    if (room < par2HeaderSize || !windowHolds(scan, at, par2HeaderSize) ||
+        !parsePar2Header(std::string_view(scan.window.data() + (at - scan.windowStart), par2HeaderSize), header) ||
+        header.length > room || !recordPacket(scan, at, header)) {
         ++scan.findings.damagedPackets;
         return at + 1;
     }
@@ -151,7 +178,8 @@ Par2ScanStatus scanPar2Source(const Par2Source& source, uint32_t sourceNumber, P
 {
     Scan scan{source, sourceNumber, findings};
     scan.buffer.resize(static_cast<std::size_t>(std::min<uint64_t>(scanPiece, source.length)));
-    scan.streamBudget = 2 * source.length + largestReadPacket;
+    scan.window.resize(scan.buffer.size());
+    scan.readBudget = 2 * source.length + largestReadPacket;
     uint64_t at = nextMagic(scan, 0);
     while (at < source.length && !scan.readFailed)
         at = nextMagic(scan, scanPacketAt(scan, at));

@@ -208,3 +208,48 @@ TEST(Par2Reader, TakesTheFileRecordsFromMain)
 }
 
 }  // namespace
+
+namespace {
+
+// A source that counts the bytes read from it.
+struct CountingSource {
+    std::string bytes;
+    uint64_t bytesRead = 0;
+    Par2Source source()
+    {
+        Par2Source counted = memorySource(bytes);
+        auto read = counted.read;
+        counted.read = [this, read](uint64_t offset, char* buffer, std::size_t count) {
+            const int64_t got = read(offset, buffer, count);
+            bytesRead += got > 0 ? static_cast<uint64_t>(got) : 0;
+            return got;
+        };
+        return counted;
+    }
+};
+
+// A recovery slice header every `spacing` bytes, each claiming the rest of the file: read
+// naively, every one would stream to the end.
+std::string headersClaimingTheRest(std::size_t length, std::size_t spacing)
+{
+    std::string bytes = noise(length, 9);
+    const std::string start = par2RecoverySliceStart(Par2Id{}, 0, 0, Md5Digest{});
+    for (std::size_t at = 0; at + start.size() <= length; at += spacing) {
+        bytes.replace(at, start.size(), start);
+        std::string claimed;
+        appendLittleEndian(claimed, (length - at) / 4 * 4, 8);
+        bytes.replace(at + 8, 8, claimed);
+    }
+    return bytes;
+}
+
+TEST(Par2Reader, ReadsAHostileVolumeInTimeLinearInItsLength)
+{
+    CountingSource volume{headersClaimingTheRest(std::size_t{16} << 20, 4096)};
+    Par2Findings findings;
+    ASSERT_EQ(scanPar2Source(volume.source(), 0, findings), Par2ScanStatus::Ok);
+    EXPECT_TRUE(findings.recoverySlices.empty());
+    EXPECT_LE(volume.bytesRead, 5 * volume.bytes.size());
+}
+
+}  // namespace
