@@ -3,9 +3,10 @@
 # rebuilds a deleted part, a part with a flipped byte, the short last part and the deleted
 # info file, also when the parts are smaller than the info file. A split without
 # --recovery writes no PAR2 file and removes an earlier set's.
-# Usage: split_recovery_test.sh QUORVANTELINE_CLI
+# Usage: split_recovery_test.sh QUORVANTELINE_CLI PAR2_DRIVER
 set -euo pipefail
 cli=$1
+driver=$2
 command -v par2 >/dev/null || { echo "par2 (par2cmdline) is not installed" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -33,6 +34,14 @@ flip='printf "\xff" | dd of=report_part2.qv bs=1 seek=3 conv=notrunc status=none
 split_with_recovery "$work/big" 1000003 7
 for damage in "rm report_part3.qv" "$flip" "rm report_part7.qv" "rm report_part0.qvo"; do
     repaired "$work/big" "$damage" || fail "par2 repair did not heal: $damage"
+done
+
+# Our own reader and rebuild heal the split's set as well, the info file included.
+for lost in report_part4.qv report_part0.qvo; do
+    rm -rf "$work/ours" && cp -r "$work/big" "$work/ours" && rm "$work/ours/$lost"
+    "$driver" heal "$work/ours" "$work/ours.rebuilt" "$work/ours"/*.par2 >/dev/null || fail "our rebuild of $lost failed"
+    cmp -s "$work/big/$lost" "$work/ours.rebuilt" || fail "our rebuild of $lost differs"
+    rm -f "$work/ours.rebuilt"
 done
 
 # Parts of 3 bytes, smaller than the info file: the slice is the info file's size.
