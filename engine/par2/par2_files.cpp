@@ -1,6 +1,7 @@
 #include "engine/par2/par2_files.h"
 
 #include <algorithm>
+#include <thread>
 
 #include "common/file_io.h"
 #include "common/platform.h"
@@ -66,22 +67,42 @@ Par2FilesResult describeFiles(Par2Writer& writer, const Par2Protection& protecti
     return {};
 }
 
-// Feeds every stripe to the writer and writes the recovery slice's data to `volume`.
+// Reads, hashes and mixes into `stripes` the current stripe's windows of every other file,
+// from `first` on.
+Par2FilesResult addEveryOtherWindow(Par2Writer& writer, const Par2Protection& protection, std::size_t first,
+                                    std::vector<std::string>& stripes, std::string& window)
+{
+    const Par2Stripe& stripe = writer.stripe;
+    for (std::size_t i = first; i < protection.files.size(); i += 2) {
+        const uint64_t length = writer.files[i].input.length;
+        const std::size_t count =
+            stripe.offset >= length
+                ? 0
+                : static_cast<std::size_t>(std::min<uint64_t>(stripe.width, length - stripe.offset));
+        if (count > 0 && !readWindow(protection.files[i], stripe.offset, window.data(), count))
+            return failure(Par2FilesStatus::ReadFailed, protection.files[i].path);
+        hashPar2Window(writer, i, window.data(), count);
+        mixPar2Window(writer, i, window.data(), count, stripes);
+    }
+    return {};
+}
+
+// Feeds every stripe to the writer and writes the recovery slice's data to `volume`. MD5
+// costs most (about 0.5 s of one core for 300 MiB), so the files of each stripe go to two
+// threads, one taking the odd files into a partial sum of its own.
 Par2FilesResult writeStripes(Par2Writer& writer, const Par2Protection& protection, SystemFile& volume)
 {
-    std::string window(par2StripeWidth, '\0');
+    std::string windows[2] = {std::string(par2StripeWidth, '\0'), std::string(par2StripeWidth, '\0')};
     while (par2StripesLeft(writer)) {
-        const Par2Stripe stripe = nextPar2Stripe(writer);
-        for (std::size_t i = 0; i < protection.files.size(); ++i) {
-            const uint64_t length = writer.files[i].input.length;
-            const std::size_t count =
-                stripe.offset >= length
-                    ? 0
-                    : static_cast<std::size_t>(std::min<uint64_t>(stripe.width, length - stripe.offset));
-            if (count > 0 && !readWindow(protection.files[i], stripe.offset, window.data(), count))
-                return failure(Par2FilesStatus::ReadFailed, protection.files[i].path);
-            addPar2Window(writer, i, window.data(), count);
-        }
+        nextPar2Stripe(writer);
+        std::vector<std::string> oddFiles = emptyPar2Stripes(writer);
+        Par2FilesResult odd;
+        std::thread second([&] { odd = addEveryOtherWindow(writer, protection, 1, oddFiles, windows[1]); });
+        const Par2FilesResult even = addEveryOtherWindow(writer, protection, 0, writer.stripeBytes, windows[0]);
+        second.join();
+        if (even.status != Par2FilesStatus::Ok || odd.status != Par2FilesStatus::Ok)
+            return even.status != Par2FilesStatus::Ok ? even : odd;
+        addPar2PartialStripes(writer, oddFiles);
         if (!writeAll(volume, finishPar2Stripe(writer).front()))
             return failure(Par2FilesStatus::WriteFailed, protection.volumePath);
     }

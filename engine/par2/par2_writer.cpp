@@ -43,10 +43,11 @@ Par2WriterStatus checkPar2Input(const std::vector<Par2InputFile>& files, uint64_
     return Par2WriterStatus::Ok;
 }
 
-void addWindowToStripes(Par2Writer& writer, const Par2WriterFile& file, const char* bytes, std::size_t count)
+void addWindowToStripes(const Par2Writer& writer, const Par2WriterFile& file, const char* bytes, std::size_t count,
+                        std::vector<std::string>& stripes)
 {
     for (std::size_t e = 0; e < writer.exponents.size(); ++e) {
-        char* stripe = writer.stripeBytes[e].data();
+        char* stripe = stripes[e].data();
         if (writer.exponents[e] == 0)
             xorPar2Window(stripe, bytes, count);
         else
@@ -142,9 +143,30 @@ Par2Stripe nextPar2Stripe(Par2Writer& writer)
 
 void addPar2Window(Par2Writer& writer, std::size_t file, const char* bytes, std::size_t count)
 {
-    Par2WriterFile& entry = writer.files[file];
-    hashWindow(entry, writer.stripe.offset, bytes, count, writer.stripe.width);
-    addWindowToStripes(writer, entry, bytes, count);
+    hashPar2Window(writer, file, bytes, count);
+    mixPar2Window(writer, file, bytes, count, writer.stripeBytes);
+}
+
+void hashPar2Window(Par2Writer& writer, std::size_t file, const char* bytes, std::size_t count)
+{
+    hashWindow(writer.files[file], writer.stripe.offset, bytes, count, writer.stripe.width);
+}
+
+void mixPar2Window(const Par2Writer& writer, std::size_t file, const char* bytes, std::size_t count,
+                   std::vector<std::string>& stripes)
+{
+    addWindowToStripes(writer, writer.files[file], bytes, count, stripes);
+}
+
+std::vector<std::string> emptyPar2Stripes(const Par2Writer& writer)
+{
+    return std::vector<std::string>(writer.exponents.size(), std::string(writer.stripe.width, '\0'));
+}
+
+void addPar2PartialStripes(Par2Writer& writer, const std::vector<std::string>& partial)
+{
+    for (std::size_t e = 0; e < writer.exponents.size(); ++e)
+        xorPar2Window(writer.stripeBytes[e].data(), partial[e].data(), partial[e].size());
 }
 
 std::vector<std::string_view> finishPar2Stripe(Par2Writer& writer)

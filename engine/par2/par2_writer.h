@@ -108,6 +108,18 @@ Par2Stripe nextPar2Stripe(Par2Writer& writer);
 // its slice's zero padding is hashed there.
 void addPar2Window(Par2Writer& writer, std::size_t file, const char* bytes, std::size_t count);
 
+// The two halves of addPar2Window, for a caller that spreads the files of a stripe over
+// threads. Hashing touches only that file's state, so two threads may hash two different
+// files at once. Mixing adds the window to `stripes`: the writer's own stripeBytes, or a
+// partial sum of the caller's (from emptyPar2Stripes), added in with addPar2PartialStripes
+// before the stripe finishes; sums of several threads may be added in any order. The
+// coefficient function of Par2Arithmetic may then be called from several threads.
+void hashPar2Window(Par2Writer& writer, std::size_t file, const char* bytes, std::size_t count);
+void mixPar2Window(const Par2Writer& writer, std::size_t file, const char* bytes, std::size_t count,
+                   std::vector<std::string>& stripes);
+std::vector<std::string> emptyPar2Stripes(const Par2Writer& writer);
+void addPar2PartialStripes(Par2Writer& writer, const std::vector<std::string>& partial);
+
 // The stripe's bytes of each exponent's recovery slice, in the order of `exponents`; valid
 // until the next stripe starts.
 std::vector<std::string_view> finishPar2Stripe(Par2Writer& writer);

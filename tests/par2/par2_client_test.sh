@@ -27,11 +27,18 @@ protect_with_driver() {
     (cd "$folder" && "$driver" protect "$slice" report_parts.par2 report_parts.vol0+1.par2 $(set_files))
 }
 
+# flip_byte FILE OFFSET: inverts every bit of one byte, so the file always changes.
+flip_byte() {
+    local byte
+    byte=$(od -An -tu1 -j"$2" -N1 "$1" | tr -d ' ')
+    printf "\\$(printf '%03o' $((byte ^ 255)))" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none
+}
+
 damage() {
     local folder=$1 how=$2 file=$3
     case $how in
     delete) rm "$folder/$file" ;;
-    flip) printf '\xff' | dd of="$folder/$file" bs=1 seek=5 conv=notrunc status=none ;;
+    flip) flip_byte "$folder/$file" 5 ;;
     esac
 }
 
@@ -110,7 +117,7 @@ done
 # A recovery slice with one flipped byte heals nothing: the packet fails its MD5.
 broken=$work/broken
 cp -r "$original" "$broken"
-printf '\x01' | dd of="$broken/report_parts.vol0+1.par2" bs=1 seek=1000 conv=notrunc status=none
+flip_byte "$broken/report_parts.vol0+1.par2" 1000
 rm "$broken/report_part1.qv"
 if "$driver" heal "$broken" "$work/rebuilt-broken" "$broken"/report_parts*.par2 >/dev/null 2>&1; then
     fail "a damaged recovery slice was used"

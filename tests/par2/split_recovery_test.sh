@@ -23,6 +23,13 @@ split_with_recovery() {
     (cd "$1" && par2 verify -q report_parts.par2 >/dev/null) || fail "par2 verify rejects the set of $2 bytes"
 }
 
+# flip_byte FILE OFFSET: inverts every bit of one byte, so the file always changes.
+flip_byte() {
+    local byte
+    byte=$(od -An -tu1 -j"$2" -N1 "$1" | tr -d ' ')
+    printf "\\$(printf '%03o' $((byte ^ 255)))" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none
+}
+
 repaired() {
     local folder=$1 damage=$2
     cp -r "$folder" "$folder.$damage"
@@ -30,7 +37,7 @@ repaired() {
     (cd "$folder.$damage" && sha256sum -c --quiet report_parts.sha256)
 }
 
-flip='printf "\xff" | dd of=report_part2.qv bs=1 seek=3 conv=notrunc status=none'
+flip='flip_byte report_part2.qv 3'
 split_with_recovery "$work/big" 1000003 7
 for damage in "rm report_part3.qv" "$flip" "rm report_part7.qv" "rm report_part0.qvo"; do
     repaired "$work/big" "$damage" || fail "par2 repair did not heal: $damage"
