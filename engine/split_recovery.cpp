@@ -20,6 +20,17 @@ uint64_t recoverySliceSize(uint32_t partSize, uint64_t infoFileSize)
     return (largest + 3) / 4 * 4;
 }
 
+uint64_t recoveryFilesSize(const std::string& baseName, const InfoRecord& record, uint32_t partSize)
+{
+    // Per file: a FileDesc (64 + 56 bytes and the name, padded) and an IFSC (64 + 36).
+    constexpr uint64_t perFile = 64 + 56 + 4 + 64 + 36 + 16;
+    const uint64_t files = static_cast<uint64_t>(record.partCount) + 1;
+    const uint64_t names = files * (fileNameOf(partName(baseName, record.partCount)).size() + 4);
+    const uint64_t criticalPackets = 64 + 12 + files * perFile + names + 64 + 64;
+    const std::size_t infoSize = plainInfoRecord(record).size();
+    return par2RecoverySliceStartSize + recoverySliceSize(partSize, infoSize) + 2 * criticalPackets;
+}
+
 void removeEarlierRecovery(const std::string& baseName)
 {
     FileProblem notRemoved;  // a file that stays is refused when it is written over

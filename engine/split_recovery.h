@@ -20,6 +20,10 @@ std::string recoveryVolumeName(const std::string& baseName);
 // multiple of 4, so one slice holds any file of the set.
 uint64_t recoverySliceSize(uint32_t partSize, uint64_t infoFileSize);
 
+// The bytes the two recovery files of the set take, at most: the recovery slice and two
+// copies of the critical packets.
+uint64_t recoveryFilesSize(const std::string& baseName, const InfoRecord& record, uint32_t partSize);
+
 // Removes recovery files of the set's names that an earlier split left: they would
 // "repair" a new part back to the old set's bytes.
 void removeEarlierRecovery(const std::string& baseName);

@@ -254,6 +254,10 @@ uint32_t splitWorker(void* argument)
     const auto fileSize = static_cast<int32_t>(input.length);
     const InfoRecord record{partCountFor(fileSize, partSize), names.extension, fileSize};
     StatusCode code = checkOpenedInput(input, inputPath, partSize, checkedSize, names.baseName, record);
+    if (code == StatusOk && recovery &&
+        volumeLacksRoomFor(partName(names.baseName, 1),
+                           input.length + static_cast<int64_t>(recoveryFilesSize(names.baseName, record, partSize))))
+        code = StatusNoSpace;
     if (code == StatusOk)
         code = writeSet(input, {inputPath, names.baseName, partSize, record, recovery});
     closeFile(input);
