@@ -203,19 +203,30 @@ Par2FilesResult readPar2Set(const std::vector<std::string>& paths, Par2Set& set)
     return {};
 }
 
-bool par2FileMatches(const Par2FileEntry& entry, uint64_t sliceSize, const std::string& path)
+namespace {
+
+// Streams the file at `path` through `check`; false when it cannot be opened or read.
+bool checkFileAt(const std::string& path, Par2FileCheck& check)
 {
     SystemFile file = openForReading(path);
     if (!file.isOpen())
         return false;
-    Par2FileCheck check;
-    startPar2FileCheck(check, entry, sliceSize);
     std::string buffer(par2StripeWidth, '\0');
     int64_t got = 0;
     while ((got = readFully(file, buffer.data(), static_cast<int64_t>(buffer.size()))) > 0)
         addToPar2FileCheck(check, buffer.data(), static_cast<std::size_t>(got));
     closeFile(file);
-    return got == 0 && finishPar2FileCheck(check);
+    return got == 0;
+}
+
+}  // namespace
+
+bool par2FileMatches(const Par2FileEntry& entry, uint64_t sliceSize, const std::string& path)
+{
+    Par2FileCheck check;
+    startPar2FileCheck(check, entry, sliceSize);
+    const bool read = checkFileAt(path, check);
+    return finishPar2FileCheck(check) && read;
 }
 
 namespace {
@@ -226,16 +237,39 @@ struct RebuildJob {
     const std::vector<std::string>& par2Paths;
     const std::vector<std::string>& inputPaths;
     const std::string& outputPath;
+    Par2LostSlice slice = {};       // the slice rebuilt
+    bool keepsOtherSlices = false;  // the file's other slices are copied from it as it is
 };
 
-// The stripe of the lost file's slice at `offset`: the recovery slice's bytes there with
-// every other input slice's bytes taken out.
+// Which slice of the lost file to rebuild: its one damaged slice when the file is there at
+// its length and only that slice fails; else the whole file, when it fits in one slice.
+Par2RebuildStatus chooseLostSlice(RebuildJob& job)
+{
+    const Par2FileEntry& entry = job.set.files[job.lost];
+    const std::string& path = job.inputPaths[job.lost];
+    if (entry.checksummed && sizeOfFileAt(path) == static_cast<int64_t>(entry.length)) {
+        Par2FileCheck check;
+        startPar2FileCheck(check, entry, job.set.sliceSize);
+        const bool read = checkFileAt(path, check);
+        finishPar2FileCheck(check);
+        if (read && check.damagedSlices.size() == 1) {
+            job.slice = {job.lost, check.damagedSlices.front()};
+            job.keepsOtherSlices = true;
+            return checkPar2SliceRebuild(job.set, job.slice);
+        }
+    }
+    job.slice = {job.lost, 0};
+    return checkPar2Rebuild(job.set, job.lost);
+}
+
+// The stripe of the lost slice at `offset`: the recovery slice's bytes there with every
+// other input slice's bytes taken out.
 Par2FilesResult rebuildStripe(const RebuildJob& job, uint64_t offset, std::string& stripe, std::string& window)
 {
     const Par2RecoverySliceAt& recovery = par2RebuildSource(job.set);
     if (!readAt(job.par2Paths[recovery.source], recovery.dataOffset + offset, stripe.data(), stripe.size()))
         return failure(Par2FilesStatus::ReadFailed, job.par2Paths[recovery.source]);
-    for (const Par2InputWindow& input : par2RebuildWindows(job.set, job.lost, offset, stripe.size())) {
+    for (const Par2InputWindow& input : par2RebuildWindows(job.set, job.slice, offset, stripe.size())) {
         if (!readAt(job.inputPaths[input.file], input.fileOffset, window.data(), input.count))
             return failure(Par2FilesStatus::ReadFailed, job.inputPaths[input.file]);
         xorPar2Window(stripe.data(), window.data(), input.count);
@@ -243,19 +277,39 @@ Par2FilesResult rebuildStripe(const RebuildJob& job, uint64_t offset, std::strin
     return {};
 }
 
+// The bytes of slice `slice` of the lost file at `offset` within it, rebuilt or copied.
+Par2FilesResult sliceStripe(const RebuildJob& job, uint64_t slice, uint64_t offset, std::string& stripe,
+                            std::string& window, std::string_view& bytes)
+{
+    if (slice == job.slice.slice) {
+        Par2FilesResult result = rebuildStripe(job, offset, stripe, window);
+        bytes = par2RebuiltBytes(job.set, job.slice, offset, stripe);
+        return result;
+    }
+    bytes = par2RebuiltBytes(job.set, {job.lost, slice}, offset, stripe);
+    if (!readAt(job.inputPaths[job.lost], slice * job.set.sliceSize + offset, stripe.data(), bytes.size()))
+        return failure(Par2FilesStatus::ReadFailed, job.inputPaths[job.lost]);
+    return {};
+}
+
 Par2FilesResult writeRebuilt(const RebuildJob& job, SystemFile& output, Par2FileCheck& check)
 {
     std::string stripe;
     std::string window(par2StripeWidth, '\0');
-    for (uint64_t offset = 0; offset < job.set.files[job.lost].length; offset += par2StripeWidth) {
-        stripe.assign(static_cast<std::size_t>(std::min<uint64_t>(par2StripeWidth, job.set.sliceSize - offset)), '\0');
-        const Par2FilesResult result = rebuildStripe(job, offset, stripe, window);
-        if (result.status != Par2FilesStatus::Ok)
-            return result;
-        const std::string_view rebuilt = par2RebuiltBytes(job.set, job.lost, offset, stripe);
-        addToPar2FileCheck(check, rebuilt.data(), rebuilt.size());
-        if (!writeAll(output, rebuilt))
-            return failure(Par2FilesStatus::WriteFailed, job.outputPath);
+    const uint64_t length = job.set.files[job.lost].length;
+    for (uint64_t slice = 0; slice * job.set.sliceSize < length; ++slice) {
+        for (uint64_t offset = 0; offset < job.set.sliceSize && slice * job.set.sliceSize + offset < length;
+             offset += par2StripeWidth) {
+            stripe.assign(static_cast<std::size_t>(std::min<uint64_t>(par2StripeWidth, job.set.sliceSize - offset)),
+                          '\0');
+            std::string_view bytes;
+            const Par2FilesResult result = sliceStripe(job, slice, offset, stripe, window, bytes);
+            if (result.status != Par2FilesStatus::Ok)
+                return result;
+            addToPar2FileCheck(check, bytes.data(), bytes.size());
+            if (!writeAll(output, bytes))
+                return failure(Par2FilesStatus::WriteFailed, job.outputPath);
+        }
     }
     return {};
 }
@@ -265,8 +319,9 @@ Par2FilesResult writeRebuilt(const RebuildJob& job, SystemFile& output, Par2File
 Par2FilesResult rebuildWithPar2(const Par2Set& set, std::size_t lost, const std::vector<std::string>& par2Paths,
                                 const std::vector<std::string>& inputPaths, const std::string& outputPath)
 {
+    RebuildJob job{set, lost, par2Paths, inputPaths, outputPath};
     Par2FilesResult result;
-    result.rebuildStatus = checkPar2Rebuild(set, lost);
+    result.rebuildStatus = chooseLostSlice(job);
     if (result.rebuildStatus != Par2RebuildStatus::Ok) {
         result.status = Par2FilesStatus::CannotRebuild;
         return result;
@@ -276,7 +331,7 @@ Par2FilesResult rebuildWithPar2(const Par2Set& set, std::size_t lost, const std:
         return failure(Par2FilesStatus::WriteFailed, outputPath, output.problem);
     Par2FileCheck check;
     startPar2FileCheck(check, set.files[lost], set.sliceSize);
-    result = writeRebuilt(RebuildJob{set, lost, par2Paths, inputPaths, outputPath}, output, check);
+    result = writeRebuilt(job, output, check);
     const bool closed = closeFile(output);
     if (result.status == Par2FilesStatus::Ok && !closed)
         result = failure(Par2FilesStatus::WriteFailed, outputPath);

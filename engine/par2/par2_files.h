@@ -54,8 +54,9 @@ Par2FilesResult readPar2Set(const std::vector<std::string>& paths, Par2Set& set)
 
 // Rebuilds file `lost` of `set` into `outputPath` (a new file) from the recovery slice in
 // `par2Paths` and the other files at `inputPaths` (one per file of the set, in its order).
-// The rebuilt bytes are checked against the recovery checksums; when they fail, the
-// output is removed.
+// A lost file that is there at its length with one damaged slice keeps its other slices;
+// a missing one must fit in one slice. The rebuilt bytes are checked against the recovery
+// checksums; when they fail, the output is removed.
 Par2FilesResult rebuildWithPar2(const Par2Set& set, std::size_t lost, const std::vector<std::string>& par2Paths,
                                 const std::vector<std::string>& inputPaths, const std::string& outputPath);
 

@@ -14,7 +14,10 @@ void endSlice(Par2FileCheck& check, uint64_t sliceBytes)
     addZerosToMd5(check.sliceHash, padding);
     const Par2SliceChecksum found{finishMd5(check.sliceHash), addZerosToCrc32(check.sliceCrc, padding)};
     const uint64_t index = check.slicesMatched;
-    check.slicesMatch = check.slicesMatch && index < check.entry->slices.size() && check.entry->slices[index] == found;
+    const bool matches = index < check.entry->slices.size() && check.entry->slices[index] == found;
+    check.slicesMatch = check.slicesMatch && matches;
+    if (!matches && check.damagedSlices.size() < par2MostInputSlices)
+        check.damagedSlices.push_back(index);
     ++check.slicesMatched;
     startMd5(check.sliceHash);
     check.sliceCrc = 0;
@@ -69,15 +72,21 @@ bool finishPar2FileCheck(Par2FileCheck& check)
 Par2RebuildStatus checkPar2Rebuild(const Par2Set& set, std::size_t lost)
 {
     const Par2FileEntry& entry = set.files[lost];
-    if (!entry.described || !entry.checksummed)
-        return Par2RebuildStatus::FileNotDescribed;
-    if (par2SliceCount(entry.length, set.sliceSize) > 1)
+    if (entry.described && entry.checksummed && par2SliceCount(entry.length, set.sliceSize) > 1)
         return Par2RebuildStatus::MoreThanOneSlice;
+    return checkPar2SliceRebuild(set, {lost, 0});
+}
+
+Par2RebuildStatus checkPar2SliceRebuild(const Par2Set& set, Par2LostSlice lost)
+{
+    const Par2FileEntry& entry = set.files[lost.file];
+    if (!entry.described || !entry.checksummed || lost.slice >= par2SliceCount(entry.length, set.sliceSize))
+        return Par2RebuildStatus::FileNotDescribed;
     const bool hasExponentZero = std::any_of(set.recoverySlices.begin(), set.recoverySlices.end(),
                                              [](const Par2RecoverySliceAt& slice) { return slice.exponent == 0; });
     if (!hasExponentZero)
         return Par2RebuildStatus::NoRecoverySlice;
-    if (!isOtherDescribed(set, lost))
+    if (!isOtherDescribed(set, lost.file))
         return Par2RebuildStatus::OtherFileUnknown;
     return Par2RebuildStatus::Ok;
 }
@@ -88,25 +97,27 @@ const Par2RecoverySliceAt& par2RebuildSource(const Par2Set& set)
                          [](const Par2RecoverySliceAt& slice) { return slice.exponent == 0; });
 }
 
-std::vector<Par2InputWindow> par2RebuildWindows(const Par2Set& set, std::size_t lost, uint64_t offset,
+std::vector<Par2InputWindow> par2RebuildWindows(const Par2Set& set, Par2LostSlice lost, uint64_t offset,
                                                 std::size_t width)
 {
     std::vector<Par2InputWindow> windows;
     for (std::size_t file = 0; file < set.files.size(); ++file) {
         const uint64_t length = set.files[file].length;
-        for (uint64_t sliceStart = 0; file != lost && sliceStart < length; sliceStart += set.sliceSize) {
-            const uint64_t at = sliceStart + offset;
-            if (at < length)
+        for (uint64_t slice = 0; slice * set.sliceSize < length; ++slice) {
+            const uint64_t at = slice * set.sliceSize + offset;
+            const bool isLost = file == lost.file && slice == lost.slice;
+            if (!isLost && at < length)
                 windows.push_back({file, at, static_cast<std::size_t>(std::min<uint64_t>(width, length - at))});
         }
     }
     return windows;
 }
 
-std::string_view par2RebuiltBytes(const Par2Set& set, std::size_t lost, uint64_t offset, std::string_view stripe)
+std::string_view par2RebuiltBytes(const Par2Set& set, Par2LostSlice lost, uint64_t offset, std::string_view stripe)
 {
-    const uint64_t length = set.files[lost].length;
-    if (offset >= length)
+    const uint64_t at = lost.slice * set.sliceSize + offset;
+    const uint64_t length = set.files[lost.file].length;
+    if (at >= length)
         return {};
-    return stripe.substr(0, static_cast<std::size_t>(std::min<uint64_t>(stripe.size(), length - offset)));
+    return stripe.substr(0, static_cast<std::size_t>(std::min<uint64_t>(stripe.size(), length - at)));
 }

@@ -23,6 +23,7 @@ struct Par2FileCheck {
     uint64_t seen = 0;
     uint64_t slicesMatched = 0;
     bool slicesMatch = true;
+    std::vector<uint64_t> damagedSlices;  // the slices, by number, that failed their checksums
 };
 
 void startPar2FileCheck(Par2FileCheck& check, const Par2FileEntry& entry, uint64_t sliceSize);
@@ -38,9 +39,18 @@ enum class Par2RebuildStatus {
     OtherFileUnknown,  // another file of the set is not described, so its share is unknown
 };
 
-// Whether file `lost` of the set can be rebuilt from its recovery slice of exponent 0,
-// with every other file present and intact.
+// One input slice of the set: slice `slice` of file `file`.
+struct Par2LostSlice {
+    std::size_t file = 0;
+    uint64_t slice = 0;
+};
+
+// Whether file `lost` of the set can be rebuilt whole from its recovery slice of exponent
+// 0, with every other file present and intact: it must fit in one slice.
 Par2RebuildStatus checkPar2Rebuild(const Par2Set& set, std::size_t lost);
+
+// Whether one slice of a file can be rebuilt, every other slice of the set being intact.
+Par2RebuildStatus checkPar2SliceRebuild(const Par2Set& set, Par2LostSlice lost);
 
 // The recovery slice of exponent 0 a rebuild uses.
 const Par2RecoverySliceAt& par2RebuildSource(const Par2Set& set);
@@ -52,10 +62,10 @@ struct Par2InputWindow {
     std::size_t count = 0;
 };
 
-// Every window of the other files' slices that falls in the stripe [offset, offset +
+// Every window of the other input slices that falls in the stripe [offset, offset +
 // width) of the slice; windows past a file's end are left out (they are zeros).
-std::vector<Par2InputWindow> par2RebuildWindows(const Par2Set& set, std::size_t lost, uint64_t offset,
+std::vector<Par2InputWindow> par2RebuildWindows(const Par2Set& set, Par2LostSlice lost, uint64_t offset,
                                                 std::size_t width);
 
-// Of a rebuilt stripe at `offset`, the bytes that belong to the lost file.
-std::string_view par2RebuiltBytes(const Par2Set& set, std::size_t lost, uint64_t offset, std::string_view stripe);
+// Of a rebuilt stripe at `offset` within the lost slice, the bytes that belong to its file.
+std::string_view par2RebuiltBytes(const Par2Set& set, Par2LostSlice lost, uint64_t offset, std::string_view stripe);

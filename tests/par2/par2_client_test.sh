@@ -114,6 +114,21 @@ for slice in 100000 40000; do
     done
 done
 
+# A flipped byte in a file of several slices damages one slice: that slice is rebuilt and
+# the others are kept. Two damaged slices are more than one recovery slice rebuilds.
+multi=$work/multi
+cp -r "$original" "$multi"
+rm "$multi"/*.par2
+(cd "$multi" && par2 create -q -s40000 -c1 set.par2 $(set_files) >/dev/null)
+flip_byte "$multi/report_part1.qv" 50000
+name=$("$driver" heal "$multi" "$work/rebuilt-multi" "$multi"/set*.par2) || fail "our rebuild of one slice of three failed"
+[ "$name" = report_part1.qv ] || fail "our rebuild of one slice named $name"
+cmp -s "$work/rebuilt-multi" "$original/report_part1.qv" || fail "our rebuild of one slice of three differs"
+flip_byte "$multi/report_part1.qv" 5
+if "$driver" heal "$multi" "$work/rebuilt-two" "$multi"/set*.par2 >/dev/null 2>&1; then
+    fail "two damaged slices were taken as rebuilt from one recovery slice"
+fi
+
 # A recovery slice with one flipped byte heals nothing: the packet fails its MD5.
 broken=$work/broken
 cp -r "$original" "$broken"

@@ -49,10 +49,10 @@ std::string rebuildInMemory(const Par2Set& set, std::size_t lost, const std::str
     for (uint64_t offset = 0; offset < set.files[lost].length; offset += par2StripeWidth) {
         const std::size_t width = static_cast<std::size_t>(std::min<uint64_t>(par2StripeWidth, set.sliceSize - offset));
         std::string stripe = volume.substr(recovery.dataOffset + offset, width);
-        for (const Par2InputWindow& input : par2RebuildWindows(set, lost, offset, width))
+        for (const Par2InputWindow& input : par2RebuildWindows(set, {lost, 0}, offset, width))
             xorPar2Window(stripe.data(), fileNamed(files, set.files[input.file].name).bytes.data() + input.fileOffset,
                           input.count);
-        const std::string_view bytes = par2RebuiltBytes(set, lost, offset, stripe);
+        const std::string_view bytes = par2RebuiltBytes(set, {lost, 0}, offset, stripe);
         addToPar2FileCheck(check, bytes.data(), bytes.size());
         rebuilt += bytes;
     }
