@@ -61,13 +61,11 @@ void showProgress(ProgressDisplay& display)
     const uint64_t moved = jobState.bytesMoved.load(std::memory_order_relaxed);
     const double seconds = std::chrono::duration<double>(Clock::now() - display.start).count();
     const double rate = seconds >= 0.5 && moved > 0 ? static_cast<double>(moved) / seconds : 0;
-    const std::string text = progressText(moved, total, rate, display.room);
-    // A shorter text than before leaves none of the old one behind.
-    const std::size_t longest = std::max(display.shown, text.size());
-    const int width = static_cast<int>(std::min(longest, static_cast<std::size_t>(display.room)));
-    std::fprintf(stderr, "\r%-*s", width, text.c_str());
+    const std::string update =
+        progressUpdate(progressText(moved, total, rate, display.room), display.shown, display.room);
+    std::fputs(update.c_str(), stderr);
     std::fflush(stderr);
-    display.shown = static_cast<std::size_t>(width);
+    display.shown = update.size() - 1;
 }
 
 }  // namespace
@@ -94,6 +92,15 @@ std::string progressText(uint64_t moved, uint64_t total, double bytesPerSecond, 
         text = longer;
     }
     return text;
+}
+
+std::string progressUpdate(const std::string& text, std::size_t shown, int room)
+{
+    const std::size_t width = std::min(std::max(shown, text.size()), static_cast<std::size_t>(room < 0 ? 0 : room));
+    std::string update(width + 1, ' ');
+    update[0] = '\r';
+    std::copy_n(text.begin(), std::min(text.size(), width), update.begin() + 1);
+    return update;
 }
 
 int followJob(uint32_t ticket, bool quiet)

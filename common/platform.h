@@ -16,9 +16,6 @@ extern const char textLineEnd[];
 // directory that holds `path`.
 std::string volumeRootOf(const std::string& path);
 
-// Free bytes this process can write below `volumeRoot`. False when the query failed.
-bool queryFreeBytes(const std::string& volumeRoot, uint64_t& freeBytes);
-
 // `path` made absolute against the current directory. False when that cannot be done.
 bool absolutePath(const std::string& path, std::string& absolute);
 

@@ -14,6 +14,7 @@ decltype(copyRangeOnce)::Signature copyRangeOnce;
 decltype(cutToZero)::Signature cutToZero;
 decltype(seekOnce)::Signature seekOnce;
 decltype(closeOnce)::Signature closeOnce;
+decltype(freeBytesOf)::Signature freeBytesOf;
 }  // namespace platformCalls
 
 // The rows, set to the platform's own functions before any code of the program runs.
@@ -28,3 +29,4 @@ constinit decltype(copyRangeOnce) copyRangeOnce{"copyRangeOnce", platformCalls::
 constinit decltype(cutToZero) cutToZero{"cutToZero", platformCalls::cutToZero};
 constinit decltype(seekOnce) seekOnce{"seekOnce", platformCalls::seekOnce};
 constinit decltype(closeOnce) closeOnce{"closeOnce", platformCalls::closeOnce};
+constinit decltype(freeBytesOf) freeBytesOf{"freeBytesOf", platformCalls::freeBytesOf};

@@ -74,10 +74,16 @@ extern FileCall<bool(SystemFile file, int64_t position)> seekOnce;
 // never made again, which could close a descriptor another thread has just been given.
 extern FileCall<bool(SystemFile file)> closeOnce;
 
+// The free bytes this process can write below `volumeRoot` (volumeRootOf of a path,
+// common/platform.h); false when the query fails. Its platform function has an object file
+// of its own (unix/free_space.cpp, win/free_space.cpp), so that a test can link its own
+// definition ahead of it and so choose what the volume reports.
+extern FileCall<bool(const std::string& volumeRoot, uint64_t& freeBytes)> freeBytesOf;
+
 // Every call above that fails leaves its error number for lastSystemError()
 // (common/platform.h).
 
 // The table of every row above, which a test double walks to swap each one.
 inline constexpr std::tuple fileCallTable{&openToRead, &openToWrite, &factsOfOpenFile, &factsOfName,
                                           &removeName, &readOnce,    &writeOnce,       &copyRangeOnce,
-                                          &cutToZero,  &seekOnce,    &closeOnce};
+                                          &cutToZero,  &seekOnce,    &closeOnce,       &freeBytesOf};

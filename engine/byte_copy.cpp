@@ -29,18 +29,22 @@ CopyResult failedWith(CopyOutcome outcome, FileFailureReason failure, int32_t er
     return {outcome, {failure, error}};
 }
 
-CopyResult copyThroughBuffer(SystemFile source, SystemFile destination, int32_t byteCount,
-                             std::atomic<uint64_t>* bytesMoved)
+// The one loop of a copy through a buffer of at least min(byteCount, copyChunkSize) bytes:
+// piece by piece, each hashed into `hash` when one is given, each counted in `bytesMoved`.
+CopyResult copyThroughBuffer(SystemFile source, const SystemFile* destination, int32_t byteCount, char* buffer,
+                             Sha256Hash* hash, std::atomic<uint64_t>* bytesMoved)
 {
-    const int32_t chunkSize = std::min(byteCount, copyChunkSize);
-    const std::unique_ptr<char[]> buffer(new char[static_cast<std::size_t>(chunkSize)]);
+    if (byteCount < 0)
+        return failedWith(CopyReadFailed, FailureTooShort);
     for (int32_t copied = 0; copied < byteCount;) {
         if (jobState.stopRequested.load(std::memory_order_relaxed))
             return {CopyStopped, {}};
-        const int32_t piece = std::min(chunkSize, byteCount - copied);
-        const CopyResult result = copyPiece(source, &destination, buffer.get(), piece);
+        const int32_t piece = std::min(copyChunkSize, byteCount - copied);
+        const CopyResult result = copyPiece(source, destination, buffer, piece);
         if (result.outcome != CopyComplete)
             return result;
+        if (hash != nullptr)
+            addToSha256(*hash, buffer, static_cast<std::size_t>(piece));
         copied += piece;
         countMoved(bytesMoved, piece);
     }
@@ -64,27 +68,13 @@ CopyResult copyPiece(SystemFile source, const SystemFile* destination, char* buf
 CopyResult copyAndHash(SystemFile source, const SystemFile* destination, int32_t byteCount, char* buffer,
                        Sha256Digest& digest, std::atomic<uint64_t>* bytesMoved)
 {
-    if (byteCount < 0)
-        return failedWith(CopyReadFailed, FailureTooShort);
     Sha256Hash hash;
     startSha256(hash);
-    for (int32_t copied = 0; copied < byteCount;) {
-        if (jobState.stopRequested.load(std::memory_order_relaxed)) {
-            finishSha256(hash);
-            return {CopyStopped, {}};
-        }
-        const int32_t piece = std::min(copyChunkSize, byteCount - copied);
-        const CopyResult result = copyPiece(source, destination, buffer, piece);
-        if (result.outcome != CopyComplete) {
-            finishSha256(hash);
-            return result;
-        }
-        addToSha256(hash, buffer, static_cast<std::size_t>(piece));
-        copied += piece;
-        countMoved(bytesMoved, piece);
-    }
-    digest = finishSha256(hash);
-    return {};
+    const CopyResult result = copyThroughBuffer(source, destination, byteCount, buffer, &hash, bytesMoved);
+    const Sha256Digest made = finishSha256(hash);
+    if (result.outcome == CopyComplete)
+        digest = made;
+    return result;
 }
 
 // Where the system can copy between the two files itself, a range of at least one chunk
@@ -109,27 +99,7 @@ CopyResult copyOpenRange(SystemFile source, SystemFile destination, int32_t byte
     }
     if (copied == byteCount)
         return {};
-    return copyThroughBuffer(source, destination, byteCount - copied, bytesMoved);
-}
-
-CopyOutcome copyByteRange(const std::string& sourcePath, const std::string& destinationPath, int32_t byteCount,
-                          int32_t startPosition, bool append, std::atomic<uint64_t>* bytesMoved)
-{
-    SystemFile source = openForReading(sourcePath);
-    SystemFile destination = openForWriting(destinationPath, append ? WriteMode::Append : WriteMode::Replace);
-    // A file just opened stands at its start already.
-    const bool sourceReady = source.isOpen() && (startPosition == 0 || seekTo(source, startPosition));
-
-    CopyOutcome outcome = CopyComplete;
-    if (!destination.isOpen())
-        outcome = CopyWriteFailed;
-    else if (!sourceReady)
-        outcome = byteCount == 0 ? CopyComplete : CopyReadFailed;
-    else
-        outcome = copyOpenRange(source, destination, byteCount, bytesMoved).outcome;
-
-    closeFile(source);
-    if (destination.isOpen() && !closeFile(destination) && outcome == CopyComplete)
-        outcome = CopyWriteFailed;
-    return outcome;
+    const int32_t left = byteCount - copied;
+    const std::unique_ptr<char[]> buffer(new char[static_cast<std::size_t>(std::min(left, copyChunkSize))]);
+    return copyThroughBuffer(source, &destination, left, buffer.get(), nullptr, bytesMoved);
 }

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-// Largest piece copyByteRange moves at once, and so the size of its one buffer (at most
+// Largest piece a copy moves at once, and so the size of its one buffer (at most
 // 1 MiB). Measured with bench/chunk_sizes.sh on the 2-core build machine, other builds
 // running beside it, warm page cache, ext4: split of a 300 MiB file into 10 parts and
 // merge of those parts back, each through the engine alone; wall seconds, median of 7
@@ -46,14 +46,6 @@ struct CopyResult {
 // piece it looks whether the job was asked to stop. Neither file is closed.
 CopyResult copyOpenRange(SystemFile source, SystemFile destination, int32_t byteCount,
                          std::atomic<uint64_t>* bytesMoved = nullptr);
-
-// Copies `byteCount` bytes of `sourcePath`, starting at `startPosition`, into
-// `destinationPath`: after its existing content when `append` is true (creating it if
-// missing), otherwise into the destination created or emptied first. Both are opened
-// under the rules of file_io.h, the destination even when there is nothing to copy, and
-// closed again; a failed close of the destination counts as a failed write.
-CopyOutcome copyByteRange(const std::string& sourcePath, const std::string& destinationPath, int32_t byteCount,
-                          int32_t startPosition, bool append, std::atomic<uint64_t>* bytesMoved = nullptr);
 
 // Reads `count` bytes from the source's position into `buffer` and writes them to the
 // destination's, if there is one: one piece of a copy, through a buffer of the caller's.

@@ -4,6 +4,7 @@
 #include "engine/part_set.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 
@@ -24,15 +25,25 @@ constexpr std::size_t longestListLine = 1024;
 
 const char hexDigits[] = "0123456789abcdef";
 
+// The value of each byte as a hex digit, or -1: a table, since every line of a list of
+// 307,200 parts is parsed once to index it and once more to judge its part.
+struct HexTable {
+    int8_t values[256];
+    constexpr HexTable() : values()
+    {
+        for (int c = 0; c < 256; ++c)
+            values[c] = static_cast<int8_t>(c >= '0' && c <= '9'   ? c - '0'
+                                            : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                            : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                                   : -1);
+    }
+};
+
+constexpr HexTable hexTable;
+
 int hexValue(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    return hexTable.values[static_cast<unsigned char>(c)];
 }
 
 bool parseDigest(std::string_view hex, Sha256Digest& digest)
@@ -93,29 +104,6 @@ bool unescapeName(std::string_view escaped, std::string& fileName)
     return true;
 }
 
-// The entry that `fileName` stands for in the set whose names start with `prefix` (the last
-// component of its baseName, then "_part"): 0 for the info file, N for part N of 1 to
-// partCount, or -1.
-int32_t entryOfName(const std::string& fileName, const std::string& prefix, int32_t partCount)
-{
-    if (fileName.compare(0, prefix.size(), prefix) != 0 || fileName.size() == prefix.size())
-        return -1;
-    const std::string_view rest = std::string_view(fileName).substr(prefix.size());
-    if (rest == "0.qvo")
-        return 0;
-    if (rest.size() < 4 || rest.substr(rest.size() - 3) != ".qv" || rest[0] == '0')
-        return -1;
-    int64_t number = 0;
-    for (const char c : rest.substr(0, rest.size() - 3)) {
-        if (c < '0' || c > '9')
-            return -1;
-        number = number * 10 + (c - '0');
-        if (number > partCount)
-            return -1;
-    }
-    return static_cast<int32_t>(number);
-}
-
 bool flushPending(ChecksumListWriter& writer)
 {
     if (writer.problem.failure == FailureNone && !writer.pending.empty() &&
@@ -125,9 +113,13 @@ bool flushPending(ChecksumListWriter& writer)
     return writer.problem.failure == FailureNone;
 }
 
-// The digest written at `offset` of the list, read through the list's block.
+// The digest written at `offset` of the list, read through the list's block, or from the
+// decoded text of a UTF-16 list.
 bool digestAt(ChecksumList& list, uint64_t offset, Sha256Digest& digest)
 {
+    if (!list.decoded.empty())
+        return offset + digestHexLength <= list.decoded.size() &&
+               parseDigest(std::string_view(list.decoded).substr(offset, digestHexLength), digest);
     const bool inBlock = offset >= list.blockStart && offset + digestHexLength <= list.blockStart + list.block.size();
     if (!inBlock) {
         list.block.resize(listPieceSize);
@@ -145,7 +137,7 @@ bool digestAt(ChecksumList& list, uint64_t offset, Sha256Digest& digest)
     return parseDigest(std::string_view(list.block).substr(start, digestHexLength), digest);
 }
 
-// Notes the line at `offset` (its digest's offset) for the entry it names.
+// Notes the line at `digestOffset` for the entry it names.
 void indexLine(ChecksumList& list, int32_t entry, uint64_t digestOffset, const Sha256Digest& digest, uint64_t resumeAt)
 {
     uint64_t& slot = list.lineOffsets[static_cast<std::size_t>(entry)];
@@ -159,58 +151,174 @@ void indexLine(ChecksumList& list, int32_t entry, uint64_t digestOffset, const S
     if (!digestAt(list, slot, earlier) || !(earlier == digest))
         slot = conflictingLines;
     // Reading the earlier line moved the list's position; the scan goes on where it was.
-    list.block.clear();
-    seekTo(list.file, static_cast<int64_t>(resumeAt));
+    if (list.decoded.empty()) {
+        list.block.clear();
+        seekTo(list.file, static_cast<int64_t>(resumeAt));
+    }
 }
 
-void indexListLine(ChecksumList& list, std::string_view line, uint64_t lineStart, const std::string& prefix,
-                   uint64_t resumeAt)
+// The scan of a list, piece by piece: the line that runs over the end of a piece, while it
+// is no longer than a line of ours, and where it starts.
+struct ListScan {
+    std::string stem;  // the last component of the set's baseName
+    std::string line;
+    bool lineTooLong = false;
+    uint64_t lineStart = 0;
+};
+
+void indexListLine(ChecksumList& list, ListScan& scan, uint64_t resumeAt)
 {
     Sha256Digest digest;
     std::string fileName;
-    if (!parseChecksumLine(line, digest, fileName))
+    if (scan.lineTooLong || !parseChecksumLine(scan.line, digest, fileName))
         return;
-    const int32_t entry = entryOfName(fileName, prefix, static_cast<int32_t>(list.lineOffsets.size()) - 1);
+    ++list.formattedLines;
+    // sha256sum ./NAME writes the name so; it is the same file.
+    if (fileName.compare(0, 2, "./") == 0)
+        fileName.erase(0, 2);
+    const int32_t entry = entryOfName(fileName, scan.stem, static_cast<int32_t>(list.lineOffsets.size()) - 1);
     if (entry < 0)
         return;
-    const uint64_t digestOffset = lineStart + (line[0] == '\\' ? 1 : 0);
+    const uint64_t digestOffset = scan.lineStart + (scan.line[0] == '\\' ? 1 : 0);
     indexLine(list, entry, digestOffset, digest, resumeAt);
 }
 
-// Reads the whole list once, piece by piece, and indexes every line of the set.
-void indexList(ChecksumList& list, const std::string& stem)
+// Indexes the lines of one piece of the list, which starts at `pieceStart`.
+void indexPiece(ChecksumList& list, ListScan& scan, const char* begin, const char* end, uint64_t pieceStart)
 {
-    const std::string prefix = stem + "_part";
-    std::string piece(listPieceSize, '\0');
-    std::string line;  // a line that runs over the end of a piece, while it is no longer than a line of ours
-    bool lineTooLong = false;
-    uint64_t lineStart = 0;
-    uint64_t pieceStart = 0;
-    for (int64_t got; (got = readFully(list.file, piece.data(), static_cast<int64_t>(piece.size()))) > 0;) {
-        const uint64_t pieceEnd = pieceStart + static_cast<uint64_t>(got);
-        const char* const begin = piece.data();
-        const char* const end = begin + got;
-        for (const char* from = begin; from < end;) {
-            const auto* lineEnd =
-                static_cast<const char*>(std::memchr(from, '\n', static_cast<std::size_t>(end - from)));
-            const char* const stop = lineEnd == nullptr ? end : lineEnd;
-            lineTooLong = lineTooLong || line.size() + static_cast<std::size_t>(stop - from) > longestListLine;
-            if (!lineTooLong)
-                line.append(from, stop);
-            if (lineEnd == nullptr)
-                break;
-            if (!lineTooLong)
-                indexListLine(list, line, lineStart, prefix, pieceEnd);
-            line.clear();
-            lineTooLong = false;
-            lineStart = pieceStart + static_cast<uint64_t>(lineEnd + 1 - begin);
-            from = lineEnd + 1;
+    const uint64_t pieceEnd = pieceStart + static_cast<uint64_t>(end - begin);
+    for (const char* from = begin; from < end;) {
+        const auto* lineEnd = static_cast<const char*>(std::memchr(from, '\n', static_cast<std::size_t>(end - from)));
+        const char* const stop = lineEnd == nullptr ? end : lineEnd;
+        scan.lineTooLong =
+            scan.lineTooLong || scan.line.size() + static_cast<std::size_t>(stop - from) > longestListLine;
+        if (!scan.lineTooLong)
+            scan.line.append(from, stop);
+        if (lineEnd == nullptr)
+            break;
+        indexListLine(list, scan, pieceEnd);
+        scan.line.clear();
+        scan.lineTooLong = false;
+        scan.lineStart = pieceStart + static_cast<uint64_t>(lineEnd + 1 - begin);
+        from = lineEnd + 1;
+    }
+}
+
+const char utf8Mark[] = "\xEF\xBB\xBF";
+
+// Where the list's lines start: after a UTF-8 byte-order mark, if it has one.
+std::size_t linesStartIn(const char* begin, int64_t got)
+{
+    return got >= 3 && std::memcmp(begin, utf8Mark, 3) == 0 ? 3 : 0;
+}
+
+// The byte order of a list that starts with a UTF-16 byte-order mark: 1 little-endian,
+// 2 big-endian, 0 for any other list.
+int utf16OrderOf(const char* begin, int64_t got)
+{
+    if (got < 2)
+        return 0;
+    const auto first = static_cast<unsigned char>(begin[0]);
+    const auto second = static_cast<unsigned char>(begin[1]);
+    if (first == 0xFF && second == 0xFE)
+        return 1;
+    return first == 0xFE && second == 0xFF ? 2 : 0;
+}
+
+void appendUtf8(std::string& text, uint32_t codePoint)
+{
+    if (codePoint < 0x80) {
+        text += static_cast<char>(codePoint);
+    } else if (codePoint < 0x800) {
+        text += static_cast<char>(0xC0 | (codePoint >> 6));
+        text += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else if (codePoint < 0x10000) {
+        text += static_cast<char>(0xE0 | (codePoint >> 12));
+        text += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else {
+        text += static_cast<char>(0xF0 | (codePoint >> 18));
+        text += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+        text += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (codePoint & 0x3F));
+    }
+}
+
+// UTF-16 `units` (after the mark) in the byte order `order`, as UTF-8; a lone surrogate
+// becomes U+FFFD, which no name of a set holds.
+std::string utf8OfUtf16(std::string_view units, int order)
+{
+    std::string text;
+    text.reserve(units.size() / 2);
+    const auto unitAt = [&](std::size_t i) {
+        const auto a = static_cast<unsigned char>(units[i]);
+        const auto b = static_cast<unsigned char>(units[i + 1]);
+        return order == 1 ? static_cast<uint32_t>(a | (b << 8)) : static_cast<uint32_t>((a << 8) | b);
+    };
+    for (std::size_t i = 0; i + 1 < units.size(); i += 2) {
+        uint32_t unit = unitAt(i);
+        if (unit >= 0xD800 && unit < 0xDC00 && i + 3 < units.size() && unitAt(i + 2) >= 0xDC00 &&
+            unitAt(i + 2) < 0xE000) {
+            unit = 0x10000 + ((unit - 0xD800) << 10) + (unitAt(i + 2) - 0xDC00);
+            i += 2;
+        } else if (unit >= 0xD800 && unit < 0xE000) {
+            unit = 0xFFFD;
         }
-        pieceStart = pieceEnd;
+        appendUtf8(text, unit);
+    }
+    return text;
+}
+
+// The largest UTF-16 list read into memory: twice the list of the largest set of 1-byte
+// parts would be far less.
+constexpr int64_t largestUtf16List = 256 * 1024 * 1024;
+
+// Reads the rest of a UTF-16 list whose first piece is `first`, decodes it and indexes it
+// from memory. False with the system's reason when it cannot be read.
+bool indexUtf16List(ChecksumList& list, ListScan& scan, std::string first, int order)
+{
+    if (list.file.length > largestUtf16List) {
+        list.problem = {FailureSystem, EFBIG};
+        return false;
+    }
+    std::string piece(listPieceSize, '\0');
+    for (int64_t got; (got = readFully(list.file, piece.data(), static_cast<int64_t>(piece.size()))) != 0;) {
+        if (got < 0) {
+            list.problem = {FailureSystem, lastSystemError()};
+            return false;
+        }
+        first.append(piece.data(), static_cast<std::size_t>(got));
+    }
+    list.decoded = utf8OfUtf16(std::string_view(first).substr(2), order);
+    const char* const begin = list.decoded.data();
+    indexPiece(list, scan, begin, begin + list.decoded.size(), 0);
+    return true;
+}
+
+// Reads the whole list once, piece by piece, and indexes every line of the set. False,
+// with the system's reason, when the list cannot be read to its end.
+bool indexList(ChecksumList& list, const std::string& stem)
+{
+    ListScan scan{stem, {}, false, 0};
+    std::string piece(listPieceSize, '\0');
+    uint64_t pieceStart = 0;
+    for (int64_t got; (got = readFully(list.file, piece.data(), static_cast<int64_t>(piece.size()))) != 0;) {
+        if (got < 0) {
+            list.problem = {FailureSystem, lastSystemError()};
+            return false;
+        }
+        if (pieceStart == 0 && utf16OrderOf(piece.data(), got) != 0)
+            return indexUtf16List(list, scan, piece.substr(0, static_cast<std::size_t>(got)),
+                                  utf16OrderOf(piece.data(), got));
+        const std::size_t skipped = pieceStart == 0 ? linesStartIn(piece.data(), got) : 0;
+        scan.lineStart += skipped;
+        indexPiece(list, scan, piece.data() + skipped, piece.data() + got, pieceStart + skipped);
+        pieceStart += static_cast<uint64_t>(got);
     }
     // A last line without LF counts as well.
-    if (!lineTooLong && !line.empty())
-        indexListLine(list, line, lineStart, prefix, pieceStart);
+    if (!scan.line.empty())
+        indexListLine(list, scan, pieceStart);
+    return true;
 }
 
 }  // namespace
@@ -279,22 +387,35 @@ bool closeChecksumListWriter(ChecksumListWriter& writer)
 ChecksumList readChecksumList(const std::string& baseName, int32_t partCount)
 {
     ChecksumList list;
-    list.file = openForReading(checksumListName(baseName));
-    if (!list.file.isOpen())
+    const std::string name = checksumListName(baseName);
+    list.file = openForReading(name);
+    if (!list.file.isOpen()) {
+        const bool absent = list.file.problem.failure == FailureSystem && list.file.problem.error == ENOENT;
+        list.state = absent ? ListState::Absent : ListState::Unreadable;
+        list.problem = list.file.problem;
         return list;
-    list.found = true;
+    }
     list.lineOffsets.assign(static_cast<std::size_t>(partCount) + 1, noLine);
-    indexList(list, fileNameOf(baseName));
+    list.state = indexList(list, fileNameOf(baseName)) ? ListState::Read : ListState::Unreadable;
+    if (list.state == ListState::Unreadable)
+        closeChecksumList(list);
     return list;
 }
 
-bool listVouchesFor(ChecksumList& list, int32_t entry, const Sha256Digest& digest)
+bool listHasLineFor(const ChecksumList& list, int32_t entry)
 {
-    if (!list.found || entry < 0 || static_cast<std::size_t>(entry) >= list.lineOffsets.size())
-        return false;
+    return list.state == ListState::Read && entry >= 0 && static_cast<std::size_t>(entry) < list.lineOffsets.size() &&
+           list.lineOffsets[static_cast<std::size_t>(entry)] != noLine;
+}
+
+LineVerdict judgeByList(ChecksumList& list, int32_t entry, const Sha256Digest& digest)
+{
+    if (!listHasLineFor(list, entry))
+        return LineVerdict::NoLine;
     const uint64_t offset = list.lineOffsets[static_cast<std::size_t>(entry)];
     Sha256Digest listed;
-    return offset != noLine && offset != conflictingLines && digestAt(list, offset, listed) && listed == digest;
+    const bool agrees = offset != conflictingLines && digestAt(list, offset, listed) && listed == digest;
+    return agrees ? LineVerdict::Agrees : LineVerdict::Differs;
 }
 
 void closeChecksumList(ChecksumList& list)
@@ -303,4 +424,6 @@ void closeChecksumList(ChecksumList& list)
         closeFile(list.file);
     list.block.clear();
     list.block.shrink_to_fit();
+    list.decoded.clear();
+    list.decoded.shrink_to_fit();
 }

@@ -40,26 +40,47 @@ void addChecksumLine(ChecksumListWriter& writer, const Sha256Digest& digest, con
 // Writes what is pending and closes the list; false when any write or the close failed.
 bool closeChecksumListWriter(ChecksumListWriter& writer);
 
+// How a set's list was found.
+enum class ListState {
+    Absent,      // nothing at its name
+    Unreadable,  // something is there, but it cannot be opened or read to its end
+    Read,        // read to its end and indexed
+};
+
 // What a merge or verify learns from a set's list, without holding the list: for each
 // entry (0 for the info file, N for part N) where the one line that vouches for it
 // starts. A name with no line, or with lines of different digests, is vouched for by none.
 // Only names of the set count; a line naming any other file is ignored and never opened.
+//
+// Read leniently, since every line is still checked: a UTF-8 byte-order mark, a UTF-16
+// list (either byte order) that starts with its mark, CR LF ends and names written as
+// "./NAME" are read as the lines they mean. A UTF-16 list is decoded into `decoded` and
+// looked up there; any other list is looked up in the file.
 struct ChecksumList {
-    bool found = false;  // the set has a list that could be opened
+    ListState state = ListState::Absent;
+    FileProblem problem;  // why an Unreadable list could not be used
     SystemFile file;
     std::vector<uint64_t> lineOffsets;  // by entry: the offset of the line's digest, or a mark
+    int32_t formattedLines = 0;         // lines in sha256sum's format, of any name
+    std::string decoded;                // a UTF-16 list, as UTF-8
     // The piece of the list read last, so that lines in order are read in large pieces.
     std::string block;
     uint64_t blockStart = 0;
 };
 
 // Reads the list of the set `baseName` with `partCount` parts and keeps it open for
-// listVouchesFor. A list that cannot be opened counts as no list; one that cannot be read
-// to its end vouches for what was read before the failure.
+// judgeByList. A name that leads nowhere is Absent; one that cannot be opened or read to
+// its end (no permission, a directory or FIFO, a symbolic link loop) is Unreadable, with
+// the system's reason.
 ChecksumList readChecksumList(const std::string& baseName, int32_t partCount);
 
-// True when the list holds exactly one digest for `entry` and it is `digest`. Not for two
-// threads at once on one list.
-bool listVouchesFor(ChecksumList& list, int32_t entry, const Sha256Digest& digest);
+// Whether the list holds a line (one digest, or lines that disagree) for `entry`.
+bool listHasLineFor(const ChecksumList& list, int32_t entry);
+
+enum class LineVerdict { NoLine, Agrees, Differs };
+
+// Judges `digest` by the list's line for `entry`: Differs when the line, or one of lines
+// that disagree, does not hold it. Not for two threads at once on one list.
+LineVerdict judgeByList(ChecksumList& list, int32_t entry, const Sha256Digest& digest);
 
 void closeChecksumList(ChecksumList& list);

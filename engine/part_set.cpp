@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <string_view>
 
 const char infoSignature[] = "Quorvanteline v 1.0";
 
@@ -48,19 +49,30 @@ std::string flipHighBits(std::string bytes)
     return bytes;
 }
 
+namespace {
+
+// The one spelling of the set's names: each is the baseName, then one of these.
+const char partInfix[] = "_part";
+const char partSuffix[] = ".qv";
+const char infoSuffix[] = "_part0.qvo";
+const char listSuffix[] = "_parts.sha256";
+const char mergedSuffix[] = "_merged";
+
+}  // namespace
+
 std::string partName(const std::string& baseName, int32_t partNumber)
 {
-    return baseName + "_part" + std::to_string(partNumber) + ".qv";
+    return baseName + partInfix + std::to_string(partNumber) + partSuffix;
 }
 
 std::string infoName(const std::string& baseName)
 {
-    return baseName + "_part0.qvo";
+    return baseName + infoSuffix;
 }
 
 std::string checksumListName(const std::string& baseName)
 {
-    return baseName + "_parts.sha256";
+    return baseName + listSuffix;
 }
 
 std::string fileNameOf(const std::string& path)
@@ -72,8 +84,8 @@ std::string fileNameOf(const std::string& path)
 std::string mergedName(const std::string& baseName, const std::string& extension)
 {
     if (extension == ".")
-        return baseName + "_merged";
-    return baseName + "_merged" + extension;
+        return baseName + mergedSuffix;
+    return baseName + mergedSuffix + extension;
 }
 
 SplitNames splitNamesOf(const std::string& inputPath)
@@ -120,16 +132,47 @@ std::string plainInfoRecord(const InfoRecord& record)
            std::to_string(record.fileSize);
 }
 
+std::string infoFileBytes(const InfoRecord& record)
+{
+    return flipHighBits(plainInfoRecord(record));
+}
+
+int32_t entryOfName(const std::string& fileName, const std::string& stem, int32_t partCount)
+{
+    std::string_view rest(fileName);
+    if (rest.substr(0, stem.size()) != stem)
+        return -1;
+    rest.remove_prefix(stem.size());
+    if (rest == infoSuffix)
+        return 0;
+    const std::string_view infix = partInfix;
+    const std::string_view suffix = partSuffix;
+    if (rest.size() <= infix.size() + suffix.size() || rest.substr(0, infix.size()) != infix ||
+        rest.substr(rest.size() - suffix.size()) != suffix)
+        return -1;
+    const std::string_view digits = rest.substr(infix.size(), rest.size() - infix.size() - suffix.size());
+    if (digits[0] == '0')
+        return -1;
+    int64_t number = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9')
+            return -1;
+        number = number * 10 + (c - '0');
+        if (number > partCount)
+            return -1;
+    }
+    return static_cast<int32_t>(number);
+}
+
 namespace {
 
 // True when the record, written as the info file, reads back as the same count, extension
 // and size.
-bool recordReadsBack(const InfoRecord& record)
+bool recordReadsBack(const InfoRecord& record, const std::string& infoBytes)
 {
     InfoRecord again;
-    return parseInfoFileStart(flipHighBits(plainInfoRecord(record)), again) == StatusOk &&
-           again.partCount == record.partCount && again.extension == record.extension &&
-           again.fileSize == record.fileSize;
+    return parseInfoFileStart(infoBytes, again) == StatusOk && again.partCount == record.partCount &&
+           again.extension == record.extension && again.fileSize == record.fileSize;
 }
 
 // True when the longest name of the set fits the path buffer with its NUL.
@@ -155,21 +198,25 @@ int32_t partCountFor(int64_t fileSize, uint32_t partSize)
 
 Mergeability mergeabilityOf(const std::string& baseName, const InfoRecord& record)
 {
-    if (!recordReadsBack(record))
+    return mergeabilityOf(baseName, record, infoFileBytes(record));
+}
+
+Mergeability mergeabilityOf(const std::string& baseName, const InfoRecord& record, const std::string& infoBytes)
+{
+    if (!recordReadsBack(record, infoBytes))
         return Mergeability::ExtensionNotRecordable;
     if (!setNamesFit(baseName, record))
         return Mergeability::NamesTooLong;
     return Mergeability::Mergeable;
 }
 
-StatusCode writeInfoFile(const std::string& baseName, const InfoRecord& record, const FileIdentity* notThis,
+StatusCode writeInfoFile(const std::string& baseName, const std::string& infoBytes, const FileIdentity* notThis,
                          FileProblem* problem)
 {
     FileProblem found;
     SystemFile info = openForWriting(infoName(baseName), WriteMode::Replace, notThis);
     if (info.isOpen()) {
-        const std::string bytes = flipHighBits(plainInfoRecord(record));
-        if (!writeFully(info, bytes.data(), static_cast<int64_t>(bytes.size())))
+        if (!writeFully(info, infoBytes.data(), static_cast<int64_t>(infoBytes.size())))
             found = {FailureSystem, lastSystemError()};
         if (!closeFile(info) && found.failure == FailureNone)
             found = {FailureSystem, lastSystemError()};

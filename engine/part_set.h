@@ -57,6 +57,15 @@ struct InfoRecord {
 // The plain (untransformed) record text.
 std::string plainInfoRecord(const InfoRecord& record);
 
+// The bytes of the info file of `record`: its plain text with flipHighBits applied. A split
+// builds them once, to check, hash and write them.
+std::string infoFileBytes(const InfoRecord& record);
+
+// The entry that `fileName` (a name without folder, as a checksum list holds it) stands for
+// in the set whose files are named from `stem` (the last component of its baseName): 0 for
+// the info file, N for part N of 1 to partCount, or -1 for any other name.
+int32_t entryOfName(const std::string& fileName, const std::string& stem, int32_t partCount);
+
 // The number of parts of `partSize` bytes that hold `fileSize` bytes, the last part taking
 // what remains: the quotient rounded up. 0 when `partSize` is 0, of which no part is made.
 int32_t partCountFor(int64_t fileSize, uint32_t partSize);
@@ -76,14 +85,16 @@ enum class Mergeability { Mergeable, ExtensionNotRecordable, NamesTooLong };
 // (its last part, its info file, its checksum list, its merged file) must fit a path of at
 // most 259 characters, so that any of them can be chosen for a merge, and a file name of
 // at most 255 characters.
+// `infoBytes` are the record's infoFileBytes.
+Mergeability mergeabilityOf(const std::string& baseName, const InfoRecord& record, const std::string& infoBytes);
 Mergeability mergeabilityOf(const std::string& baseName, const InfoRecord& record);
 
-// Writes the info file of `baseName` under the writing rules of file_io.h, replacing an
+// Writes `infoBytes` as the info file of `baseName` under the writing rules of file_io.h, replacing an
 // earlier regular file; with `notThis`, that file (the split's input) is refused too.
 // StatusInfoNotCreated when it cannot be opened, written or closed in full, with the
 // reason in `problem` when one is given; StatusOk otherwise.
-StatusCode writeInfoFile(const std::string& baseName, const InfoRecord& record, const FileIdentity* notThis = nullptr,
-                         FileProblem* problem = nullptr);
+StatusCode writeInfoFile(const std::string& baseName, const std::string& infoBytes,
+                         const FileIdentity* notThis = nullptr, FileProblem* problem = nullptr);
 
 // Judges one decoded record line. StatusInfoInvalid when it is not a valid record;
 // StatusOk with `record` filled otherwise.

@@ -1,52 +1,60 @@
 #include "engine/set_check.h"
 
 #include "common/file_io.h"
-#include "engine/byte_copy.h"
-#include "engine/checksum_list.h"
-#include "engine/part_threads.h"
 
 #include <algorithm>
-#include <climits>
-#include <memory>
-#include <mutex>
 #include <tuple>
 
 namespace {
 
-// The size that more than half of the full parts (1 to partCount - 1) share, found with
-// one pass of a majority vote, so that no list of sizes is kept; -1 when none opens.
-int64_t commonFullPartSize(const std::string& baseName, int32_t partCount)
+// The size most of the full parts share when no size is shared by more than half of them:
+// the sizes sorted, the longest run of one size, part 1's on a tie.
+int64_t mostSharedSize(const std::vector<int32_t>& sizes, int32_t first)
 {
-    int64_t candidate = -1;
-    int64_t votes = 0;
-    for (int32_t partNumber = 1; partNumber < partCount; ++partNumber) {
-        const int64_t size = sizeOfFileAt(partName(baseName, partNumber));
-        if (size < 0)
-            continue;
-        if (votes == 0)
-            candidate = size;
-        votes += size == candidate ? 1 : -1;
+    std::vector<int32_t> full(sizes.begin() + 1, sizes.end() - 1);
+    full.erase(std::remove(full.begin(), full.end(), -1), full.end());
+    std::sort(full.begin(), full.end());
+    int32_t best = first;
+    std::ptrdiff_t bestCount = std::count(full.begin(), full.end(), first);
+    for (auto run = full.begin(); run != full.end();) {
+        const auto runEnd = std::upper_bound(run, full.end(), *run);
+        if (runEnd - run > bestCount) {
+            best = *run;
+            bestCount = runEnd - run;
+        }
+        run = runEnd;
     }
-    return candidate;
-}
-
-// The size the last part must have: what the full parts leave of the file.
-bool lastPartFits(int64_t size, int64_t fullPartSize, const InfoRecord& record)
-{
-    if (record.partCount == 1)
-        return size == record.fileSize;
-    if (fullPartSize < 0)
-        return size > 0 && size <= record.fileSize;
-    return size == record.fileSize - fullPartSize * (record.partCount - 1);
+    return best;
 }
 
 }  // namespace
 
-bool partSizeFitsLayout(int64_t size, int64_t fullPartSize, bool isLast)
+int64_t fullPartSizeOf(const std::vector<int32_t>& sizes)
 {
-    if (isLast)
-        return size > 0 && (fullPartSize < 0 || size <= fullPartSize);
-    return size == fullPartSize;
+    if (sizes.size() < 3)
+        return -1;
+    const auto begin = sizes.begin() + 1;
+    const auto end = sizes.end() - 1;
+    const auto firstFound = std::find_if(begin, end, [](int32_t size) { return size >= 0; });
+    if (firstFound == end)
+        return -1;
+    const int32_t first = *firstFound;
+    const auto opened = end - begin - std::count(begin, end, -1);
+    // Most sets are sound: part 1 shared by more than half of the full parts decides at once.
+    if (2 * std::count(begin, end, first) > opened)
+        return first;
+    return mostSharedSize(sizes, first);
+}
+
+bool partSizeFits(int64_t size, int32_t partNumber, int64_t fullPartSize, const InfoRecord& record)
+{
+    if (partNumber < record.partCount)
+        return size == fullPartSize;
+    if (record.partCount == 1)
+        return size == record.fileSize;
+    if (fullPartSize < 0)
+        return size > 0 && size <= record.fileSize;
+    return size > 0 && size <= fullPartSize && size == record.fileSize - fullPartSize * (record.partCount - 1);
 }
 
 void reserveIdentities(PartIdentities& identities, int32_t partCount)
@@ -101,57 +109,4 @@ void findRepeatedParts(PartIdentities& identities, PartList& repeated)
 {
     addRepeated(identities.onDevice, repeated, indexBefore);
     addRepeated(identities.elsewhere, repeated, identityBefore);
-}
-
-SetReport checkPartSet(const std::string& setFilePath)
-{
-    SetReport report;
-    std::string& baseName = report.baseName;
-    Sha256Digest infoDigest;
-    report.recordCode = baseNameOfSetFile(setFilePath, baseName);
-    if (report.recordCode == StatusOk)
-        report.recordCode = readInfoFile(baseName, report.record, &report.infoProblem, &infoDigest);
-    if (report.recordCode != StatusOk)
-        return report;
-
-    const int32_t partCount = report.record.partCount;
-    const int64_t fullPartSize = commonFullPartSize(baseName, partCount);
-    ChecksumList list = readChecksumList(baseName, partCount);
-    report.listFound = list.found;
-    PartIdentities identities;
-    reserveIdentities(identities, partCount);
-    std::mutex lock;  // guards `list`, `identities` and the report against the two threads
-    std::unique_ptr<char[]> buffers[2] = {std::unique_ptr<char[]>(new char[copyChunkSize]),
-                                          std::unique_ptr<char[]>(new char[copyChunkSize])};
-    forEachPartOnTwoThreads(partCount, [&](int thread, int32_t partNumber) {
-        SystemFile part = openForReading(partName(baseName, partNumber));
-        std::unique_lock<std::mutex> guard(lock);
-        if (!part.isOpen()) {
-            report.missingParts.add(partNumber, part.problem);
-            return true;
-        }
-        notePartIdentity(identities, part.identity, partNumber);
-        report.totalSize += part.length;
-        const bool fits = partNumber == partCount ? lastPartFits(part.length, fullPartSize, report.record)
-                                                  : partSizeFitsLayout(part.length, fullPartSize, false);
-        if (!fits)
-            report.wrongSizeParts.add(partNumber);
-        if (list.found && part.length <= INT32_MAX) {
-            guard.unlock();
-            Sha256Digest digest;
-            const CopyResult result =
-                copyAndHash(part, nullptr, static_cast<int32_t>(part.length), buffers[thread].get(), digest);
-            guard.lock();
-            if (result.outcome != CopyComplete)
-                report.missingParts.add(partNumber, result.problem);
-            else if (!listVouchesFor(list, partNumber, digest))
-                report.changedParts.add(partNumber);
-        }
-        closeFile(part);
-        return true;
-    });
-    findRepeatedParts(identities, report.repeatedParts);
-    report.infoChanged = list.found && !listVouchesFor(list, 0, infoDigest);
-    closeChecksumList(list);
-    return report;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "common/status_codes.h"
+#include "engine/checksum_list.h"
 #include "engine/part_set.h"
 
 #include <algorithm>
@@ -37,10 +38,16 @@ struct PartList {
     }
 };
 
-// The layout every part set keeps, one rule for merge and verify: every part but the last
-// has the same length (`fullPartSize`), and the last is not longer and not empty. Together
-// they must also hold the recorded size. A `fullPartSize` below 0 means not known.
-bool partSizeFitsLayout(int64_t size, int64_t fullPartSize, bool isLast);
+// The layout every part set keeps, one rule for merge and verify: the full part size is
+// the size that most of parts 1 to partCount - 1 share (with a tie, or with two parts, the
+// size of part 1); every part but the last has it, and the last holds exactly what the
+// full parts leave of the recorded size (with no full part to go by, something and no more
+// than that size). `sizes` holds each part's size by its number (4 bytes a part, so that
+// 307,200 parts take 1.2 MB; a size past INT32_MAX is kept as INT32_MAX, which no part of a
+// split has), -1 for a part that did not open; the full part size is -1 when no full part
+// opened.
+int64_t fullPartSizeOf(const std::vector<int32_t>& sizes);
+bool partSizeFits(int64_t size, int32_t partNumber, int64_t fullPartSize, const InfoRecord& record);
 
 // Which file each part that opened is, to find parts that are one file. Parts on the device
 // of the first one are kept by their index alone: 16 bytes a part, 4.9 MB for 307,200.
@@ -59,7 +66,8 @@ void notePartIdentity(PartIdentities& identities, const FileIdentity& identity, 
 // bytes are that part's, not its own), and empties `identities`.
 void findRepeatedParts(PartIdentities& identities, PartList& repeated);
 
-// What a check of a part set found, without writing anything.
+// What one pass over a set found (engine/set_pass.h), for a merge and for a verify alike:
+// each file's verdict, summed up by kind, and what the list is.
 struct SetReport {
     // StatusOk when the set's name and info record are sound; otherwise the code a merge
     // would end with (StatusNotMergeable, StatusBadPartName, StatusInfoMissing,
@@ -68,27 +76,49 @@ struct SetReport {
     FileProblem infoProblem;  // why the info file could not be read, for StatusInfoMissing
     std::string baseName;     // the set's, once its name is sound
     InfoRecord record;
-    PartList missingParts;    // parts that cannot be opened for reading
-    PartList wrongSizeParts;  // parts whose size breaks the layout
-    int64_t totalSize = 0;    // bytes of the parts that opened
-    // With a checksum list, every part's bytes were read and hashed: the parts the list does
-    // not vouch for, and whether it vouches for the info file. Without one, only sizes count.
-    bool listFound = false;
-    PartList changedParts;
-    bool infoChanged = false;
-    PartList repeatedParts;  // parts that are the same file as a part before them
 
+    // The list: absent, unreadable with the system's reason, or read, with how many of its
+    // lines are in sha256sum's format and which files of the set it holds no line for.
+    std::string listName;
+    ListState listState = ListState::Absent;
+    FileProblem listProblem;
+    int32_t listFormattedLines = 0;
+    PartList unlistedParts;
+    bool infoUnlisted = false;
+
+    PartList missingParts;    // parts that cannot be opened or read, each with why
+    PartList wrongSizeParts;  // parts whose size breaks the layout
+    PartList changedParts;    // parts whose line in the list holds another digest
+    bool infoChanged = false;
+    PartList repeatedParts;     // parts that are the same file as a part before them
+    int64_t fullPartSize = -1;  // by the layout rule; -1 when no full part opened
+    int64_t totalSize = 0;      // bytes of the parts that opened
+
+    // A merge's own: whether it was asked to stop, whether it made a merged file and how
+    // long that was when closed, and StatusNoSpace or StatusMergedNotWritten when the
+    // merged file could not be made or written.
+    bool stopped = false;
+    bool mergedFileMade = false;
+    int64_t mergedLength = -1;
+    StatusCode destinationCode = StatusOk;
+
+    bool listRead() const { return listState == ListState::Read; }
+    // The list was read and vouches for no file of the set.
+    bool listVouchesForNone() const { return listRead() && infoUnlisted && unlistedParts.count == record.partCount; }
+    // The list was read and holds a line for every file of the set.
+    bool listCoversSet() const { return listRead() && !infoUnlisted && unlistedParts.count == 0; }
+    bool partsSound() const
+    {
+        return missingParts.count == 0 && wrongSizeParts.count == 0 && totalSize == record.fileSize &&
+               changedParts.count == 0 && !infoChanged && repeatedParts.count == 0;
+    }
     bool whole() const
     {
-        return recordCode == StatusOk && missingParts.count == 0 && wrongSizeParts.count == 0 &&
-               totalSize == record.fileSize && changedParts.count == 0 && !infoChanged && repeatedParts.count == 0;
+        return recordCode == StatusOk && partsSound() && listState != ListState::Unreadable &&
+               (listState == ListState::Absent || listCoversSet());
     }
 };
 
-// Checks the set that `setFilePath` (any of its files) belongs to: its info record is
-// valid, parts 1 to partCount can be read, every part but the last has one common size,
-// the last holds exactly what is left of the recorded file size (with no full part to
-// go by, something and no more than that size), and the sizes add up to it. The common size is
-// the one that more than half of parts 1 to partCount - 1 share; when none does, the
-// last candidate of the majority vote, and then most of those parts count as wrong.
+// Checks the set that `setFilePath` (any of its files) belongs to without writing
+// anything: one pass over it without a destination (engine/set_pass.h).
 SetReport checkPartSet(const std::string& setFilePath);

@@ -31,16 +31,21 @@ uint64_t recoveryFilesSize(const std::string& baseName, const InfoRecord& record
     return par2RecoverySliceStartSize + recoverySliceSize(partSize, infoSize) + 2 * criticalPackets;
 }
 
-void removeEarlierRecovery(const std::string& baseName)
+bool removeEarlierRecovery(const std::string& baseName)
 {
-    FileProblem notRemoved;  // a file that stays is refused when it is written over
-    removeRegularFileOrLink(recoveryIndexName(baseName), notRemoved);
-    removeRegularFileOrLink(recoveryVolumeName(baseName), notRemoved);
+    for (const std::string& name : {recoveryIndexName(baseName), recoveryVolumeName(baseName)}) {
+        FileProblem notRemoved;
+        if (!removeRegularFileOrLink(name, notRemoved)) {
+            noteFailedFile(name, FailureNotRemoved, notRemoved.error);
+            return false;
+        }
+    }
+    return true;
 }
 
-bool writeSetRecovery(const std::string& baseName, const InfoRecord& record, uint32_t partSize)
+bool writeSetRecovery(const std::string& baseName, const InfoRecord& record, const std::string& infoBytes,
+                      uint32_t partSize)
 {
-    const std::string infoBytes = flipHighBits(plainInfoRecord(record));
     Par2Protection protection;
     for (int32_t part = 1; part <= record.partCount; ++part) {
         const std::string path = partName(baseName, part);
@@ -56,6 +61,8 @@ bool writeSetRecovery(const std::string& baseName, const InfoRecord& record, uin
         return true;
     if (result.status != Par2FilesStatus::Ok)
         noteFailedFile(result.failedPath, result.problem);
-    removeEarlierRecovery(baseName);
+    FileProblem notRemoved;  // removing what this split wrote; a failure here changes nothing
+    removeRegularFileOrLink(recoveryIndexName(baseName), notRemoved);
+    removeRegularFileOrLink(recoveryVolumeName(baseName), notRemoved);
     return false;
 }

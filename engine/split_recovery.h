@@ -25,11 +25,13 @@ uint64_t recoverySliceSize(uint32_t partSize, uint64_t infoFileSize);
 uint64_t recoveryFilesSize(const std::string& baseName, const InfoRecord& record, uint32_t partSize);
 
 // Removes recovery files of the set's names that an earlier split left: they would
-// "repair" a new part back to the old set's bytes.
-void removeEarlierRecovery(const std::string& baseName);
+// "repair" a new part back to the old set's bytes. False, with the file that stays noted
+// for the job, when one cannot be removed.
+bool removeEarlierRecovery(const std::string& baseName);
 
 // Writes the recovery files of the set whose parts are written and whose info file
-// (`record`'s) is not yet. False, with the failing file noted for the job, when one could
+// (`record`'s, `infoBytes`) is not yet. False, with the failing file noted for the job, when one could
 // not be read or written, and false when the job was asked to stop meanwhile; the
 // recovery files written so far are then removed.
-bool writeSetRecovery(const std::string& baseName, const InfoRecord& record, uint32_t partSize);
+bool writeSetRecovery(const std::string& baseName, const InfoRecord& record, const std::string& infoBytes,
+                      uint32_t partSize);

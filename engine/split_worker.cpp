@@ -6,6 +6,7 @@
 #include "engine/checksum_list.h"
 #include "engine/part_threads.h"
 #include "engine/part_set.h"
+#include "engine/set_pass.h"
 #include "engine/split_recovery.h"
 #include "engine/worker_steps.h"
 #include "engine/workers.h"
@@ -31,6 +32,7 @@ struct SetToWrite {
     std::string baseName;
     uint32_t partSize;
     InfoRecord record;
+    std::string infoBytes;  // the info file's, built once to check, hash and write
     bool recovery = false;  // recovery files after the list (split_recovery.h)
 };
 
@@ -148,13 +150,12 @@ bool writeParts(SystemFile input, const SetToWrite& set, ChecksumListWriter& lis
 
 // Ends the list with the info file's line and closes it; false (with the failure noted)
 // when the list could not be written in full.
-bool finishList(ChecksumListWriter& list, const std::string& baseName, const InfoRecord& record)
+bool finishList(ChecksumListWriter& list, const SetToWrite& set)
 {
-    const std::string infoBytes = flipHighBits(plainInfoRecord(record));
     Sha256Hash hash;
     startSha256(hash);
-    addToSha256(hash, infoBytes.data(), infoBytes.size());
-    addChecksumLine(list, finishSha256(hash), fileNameOf(infoName(baseName)));
+    addToSha256(hash, set.infoBytes.data(), set.infoBytes.size());
+    addChecksumLine(list, finishSha256(hash), fileNameOf(infoName(set.baseName)));
     if (closeChecksumListWriter(list))
         return true;
     noteFailedFile(list.name, list.problem);
@@ -163,33 +164,32 @@ bool finishList(ChecksumListWriter& list, const std::string& baseName, const Inf
 
 // Whether the split of the opened input may write its set: StatusOk, or the code the job
 // ends with before any file is written.
-StatusCode checkOpenedInput(const SystemFile& input, const std::string& inputPath, uint32_t partSize,
-                            int64_t checkedSize, const std::string& baseName, const InfoRecord& record)
+StatusCode checkOpenedInput(const SystemFile& input, const SetToWrite& set, int64_t checkedSize)
 {
     if (!input.isOpen()) {
-        noteFailedFile(inputPath, input.problem);
+        noteFailedFile(set.inputPath, input.problem);
         return StatusInputMissing;
     }
     // No part can be made of zero bytes.
-    if (partSize == 0)
+    if (set.partSize == 0)
         return StatusPartNotCreated;
-    if (inputChangedSinceChecks(input.length, checkedSize, partSize))
+    if (inputChangedSinceChecks(input.length, checkedSize, set.partSize))
         return StatusInputChanged;
-    if (volumeLacksRoomFor(partName(baseName, 1), input.length))
+    const uint64_t recoverySize = set.recovery ? recoveryFilesSize(set.baseName, set.record, set.partSize) : 0;
+    if (volumeLacksRoomFor(partName(set.baseName, 1), input.length + static_cast<int64_t>(recoverySize)))
         return StatusNoSpace;
-    if (mergeabilityOf(baseName, record) != Mergeability::Mergeable)
+    if (mergeabilityOf(set.baseName, set.record, set.infoBytes) != Mergeability::Mergeable)
         return StatusInfoNotCreated;
     return StatusOk;
 }
 
 // Writes the info file, the last file of the set, once the parts are written; the job's
 // final code.
-StatusCode writeInfoAfterParts(const std::string& baseName, const InfoRecord& record, const FileIdentity& inputIdentity,
-                               bool partsWritten)
+StatusCode writeInfoAfterParts(const SetToWrite& set, const FileIdentity& inputIdentity, bool partsWritten)
 {
     FileProblem infoProblem;
-    if (writeInfoFile(baseName, record, &inputIdentity, &infoProblem) != StatusOk) {
-        noteFailedFile(infoName(baseName), infoProblem);
+    if (writeInfoFile(set.baseName, set.infoBytes, &inputIdentity, &infoProblem) != StatusOk) {
+        noteFailedFile(infoName(set.baseName), infoProblem);
         return StatusInfoNotCreated;
     }
     return partsWritten ? StatusOk : StatusPartNotCreated;
@@ -197,41 +197,54 @@ StatusCode writeInfoAfterParts(const std::string& baseName, const InfoRecord& re
 
 // A split asked to stop writes neither its list nor its info file: the part of the list
 // written so far is closed and removed, unless its name has come to lead to another file.
-void discardUnfinishedList(ChecksumListWriter& list, bool listOpened)
+void discardUnfinishedList(ChecksumListWriter& list)
 {
-    if (!listOpened)
-        return;
     const FileIdentity made = list.file.identity;
     closeChecksumListWriter(list);
     removeFileIfIdentical(list.name, made);
 }
 
-// Writes the set of the checked input: removes an earlier info file, list and recovery
-// files of these names, then writes the parts, the list, the recovery files when asked and
-// the info file, in this order, so that a split that stops before its end leaves no info
-// file. The job's final code.
+// Clears the way for the set's info file and list before any part is written: removes an
+// earlier info file, list and recovery files of these names and opens the new list. False,
+// with the file that stands in the way noted, when one cannot be removed or the list cannot
+// be created; the split then ends before its first part. A stale recovery file must go even
+// without --recovery: it would "repair" a new part back to the old set's bytes.
+bool clearWayForSet(const SystemFile& input, const std::string& baseName, ChecksumListWriter& list)
+{
+    for (const std::string& name : {infoName(baseName), checksumListName(baseName)}) {
+        FileProblem notRemoved;
+        if (!removeRegularFileOrLink(name, notRemoved)) {
+            noteFailedFile(name, FailureNotRemoved, notRemoved.error);
+            return false;
+        }
+    }
+    if (!removeEarlierRecovery(baseName))
+        return false;
+    if (openChecksumListForWriting(list, checksumListName(baseName), &input.identity))
+        return true;
+    noteFailedFile(list.name, list.problem);
+    return false;
+}
+
+// Writes the set of the checked input: clears the way for its info file and list, then
+// writes the parts, the list, the recovery files when asked and the info file, in this order, so that a split that stops
+// before its end leaves no info file. The job's final code.
 StatusCode writeSet(SystemFile input, const SetToWrite& set)
 {
-    FileProblem notRemoved;  // a file that stays is refused when it is written over
-    removeRegularFileOrLink(infoName(set.baseName), notRemoved);
-    removeRegularFileOrLink(checksumListName(set.baseName), notRemoved);
-    removeEarlierRecovery(set.baseName);
-
     ChecksumListWriter list;
-    const bool listOpened = openChecksumListForWriting(list, checksumListName(set.baseName), &input.identity);
-    if (!listOpened)
-        noteFailedFile(list.name, list.problem);
+    if (!clearWayForSet(input, set.baseName, list))
+        return StatusInfoNotCreated;
     const bool partsWritten = writeParts(input, set, list);
     if (stopRequested()) {
-        discardUnfinishedList(list, listOpened);
+        discardUnfinishedList(list);
         return StatusInfoNotCreated;
     }
     // A set whose list is not whole gets no info file: it would merge without its proof.
-    if (!listOpened || !finishList(list, set.baseName, set.record))
+    if (!finishList(list, set))
         return StatusInfoNotCreated;
-    if (set.recovery && partsWritten && !writeSetRecovery(set.baseName, set.record, set.partSize))
+    if (set.recovery && partsWritten && !writeSetRecovery(set.baseName, set.record, set.infoBytes, set.partSize))
         return StatusInfoNotCreated;
-    return writeInfoAfterParts(set.baseName, set.record, input.identity, partsWritten);
+    return writeInfoAfterParts(set, input.identity, partsWritten);
 }
 
 }  // namespace
@@ -239,6 +252,7 @@ StatusCode writeSet(SystemFile input, const SetToWrite& set)
 uint32_t splitWorker(void* argument)
 {
     beginSplitJob();
+    keepSetReport({});
 
     auto* request = static_cast<SplitRequest*>(argument);
     const std::string inputPath = request->path;
@@ -253,13 +267,10 @@ uint32_t splitWorker(void* argument)
     names.baseName = placedIn(outputFolder, names.baseName);
     const auto fileSize = static_cast<int32_t>(input.length);
     const InfoRecord record{partCountFor(fileSize, partSize), names.extension, fileSize};
-    StatusCode code = checkOpenedInput(input, inputPath, partSize, checkedSize, names.baseName, record);
-    if (code == StatusOk && recovery &&
-        volumeLacksRoomFor(partName(names.baseName, 1),
-                           input.length + static_cast<int64_t>(recoveryFilesSize(names.baseName, record, partSize))))
-        code = StatusNoSpace;
+    const SetToWrite set{inputPath, names.baseName, partSize, record, infoFileBytes(record), recovery};
+    StatusCode code = checkOpenedInput(input, set, checkedSize);
     if (code == StatusOk)
-        code = writeSet(input, {inputPath, names.baseName, partSize, record, recovery});
+        code = writeSet(input, set);
     closeFile(input);
     endJob(code);
     return 0;

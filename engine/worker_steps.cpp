@@ -2,6 +2,7 @@
 
 #include "common/job_state.h"
 #include "common/platform.h"
+#include "common/system_file_calls.h"
 
 #include <algorithm>
 #include <cstring>
@@ -74,5 +75,5 @@ bool stopRequested()
 bool volumeLacksRoomFor(const std::string& path, int64_t byteCount)
 {
     uint64_t freeBytes = 0;
-    return queryFreeBytes(volumeRootOf(path), freeBytes) && freeBytes < static_cast<uint64_t>(byteCount);
+    return freeBytesOf(volumeRootOf(path), freeBytes) && freeBytes < static_cast<uint64_t>(byteCount);
 }

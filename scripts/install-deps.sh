@@ -9,9 +9,11 @@ packages=(
     # the house style of the sources, checked before anything is built
     clang-format
     # SHA-256 of the checksum lists, MD5 and CRC-32 of the recovery files (zlib for
-    # Linux and for the MinGW build), and par2cmdline, the reference client the recovery
-    # files are tested against
-    libssl-dev zlib1g-dev libz-mingw-w64-dev par2
+    # Linux and for the MinGW build)
+    libssl-dev zlib1g-dev libz-mingw-w64-dev
+    # the judges of the PAR2 arithmetic and recovery files in the tests: gf-complete's
+    # GF(2^16) and par2cmdline
+    libgf-complete-dev par2
     # the benchmark's reference tools (split, cat, xargs, sha256sum, openssl dgst)
     coreutils findutils openssl
     # the Linux window program

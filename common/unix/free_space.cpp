@@ -1,4 +1,4 @@
-#include "common/platform.h"
+#include "common/system_file_calls.h"
 
 #include <linux/capability.h>
 #include <sys/statvfs.h>
@@ -22,7 +22,9 @@ bool mayUseReservedBlocks()
 
 }  // namespace
 
-bool queryFreeBytes(const std::string& volumeRoot, uint64_t& freeBytes)
+namespace platformCalls {
+
+bool freeBytesOf(const std::string& volumeRoot, uint64_t& freeBytes)
 {
     struct statvfs volume {};
     if (statvfs(volumeRoot.c_str(), &volume) != 0)
@@ -31,3 +33,5 @@ bool queryFreeBytes(const std::string& volumeRoot, uint64_t& freeBytes)
     freeBytes = blocks * static_cast<uint64_t>(volume.f_frsize);
     return true;
 }
+
+}  // namespace platformCalls

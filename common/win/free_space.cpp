@@ -1,8 +1,10 @@
-#include "common/platform.h"
+#include "common/system_file_calls.h"
 
 #include <windows.h>
 
-bool queryFreeBytes(const std::string& volumeRoot, uint64_t& freeBytes)
+namespace platformCalls {
+
+bool freeBytesOf(const std::string& volumeRoot, uint64_t& freeBytes)
 {
     ULARGE_INTEGER totalFree{};
     if (GetDiskFreeSpaceExA(volumeRoot.c_str(), nullptr, nullptr, &totalFree) == 0)
@@ -10,3 +12,5 @@ bool queryFreeBytes(const std::string& volumeRoot, uint64_t& freeBytes)
     freeBytes = totalFree.QuadPart;
     return true;
 }
+
+}  // namespace platformCalls

@@ -4,26 +4,15 @@
 # sets never merges to success. With a second program, a build that knows no checksum list
 # (an earlier version), it also checks that such a build merges a set with a list.
 # Usage: checksum_test.sh PATH_TO_CLI [PATH_TO_A_CLI_WITHOUT_LISTS]
-set -u
 cli=$(realpath "$1")
 older=${2:+$(realpath "$2")}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-
-passed=0
-failed=0
-ok="The operation was successful."
+source "$(dirname "${BASH_SOURCE[0]}")/test_preamble.sh"
 changed="A part of the set is not as it was split; the merged file is not the original."
 
-fail() {
-    echo "FAIL: $*"
-    failed=$((failed + 1))
-}
 check() { # NAME CONDITION...: passes when the command succeeds
     local name=$1
     shift
-    if "$@"; then passed=$((passed + 1)); else fail "$name"; fi
+    if "$@"; then pass; else fail "$name"; fi
 }
 # run ARGS...: the tool in the current directory; status in $got, streams in .out and .err.
 run() {
@@ -51,20 +40,25 @@ for input in *.bin; do
     check "merge of $input with its list" [ "$got" -eq 0 ]
     check "merged $input is the original" cmp -s plain.bin "${stem}_merged.bin"
 done
-grep -q '^\\' 'back\slash_parts.sha256' && passed=$((passed + 1)) || fail "an escaped name starts its line with a backslash"
+grep -q '^\\' 'back\slash_parts.sha256' && pass || fail "an escaped name starts its line with a backslash"
 cd "$work" || exit 1
 
-# Lists that sha256sum writes, text and binary mode, in any order, CR LF ends: merge and
-# verify accept them.
+# Lists that sha256sum writes, text and binary mode, in any order, CR LF ends, and as
+# editors and shells save them (a UTF-8 mark, UTF-16 with its mark, ./NAME): merge and
+# verify accept them, with every line checked.
 mkdir theirs && cd theirs || exit 1
 head -c 200000 /dev/urandom >t.bin
 "$cli" split t.bin --parts 5 >/dev/null
-for form in text binary shuffled crlf; do
+for form in text binary shuffled crlf utf8-mark utf16le utf16be dot-slash; do
     case $form in
     text) sha256sum t_part*.qv t_part0.qvo >t_parts.sha256 ;;
     binary) sha256sum -b t_part*.qv t_part0.qvo >t_parts.sha256 ;;
     shuffled) sha256sum t_part0.qvo t_part*.qv | sort -r >t_parts.sha256 ;;
     crlf) sha256sum -b t_part*.qv t_part0.qvo | sed 's/$/\r/' >t_parts.sha256 ;;
+    utf8-mark) { printf '\xef\xbb\xbf'; sha256sum t_part*.qv t_part0.qvo; } >t_parts.sha256 ;;
+    utf16le) { printf '\xff\xfe'; sha256sum t_part*.qv t_part0.qvo | sed 's/$/\r/' | iconv -t UTF-16LE; } >t_parts.sha256 ;;
+    utf16be) { printf '\xfe\xff'; sha256sum t_part*.qv t_part0.qvo | iconv -t UTF-16BE; } >t_parts.sha256 ;;
+    dot-slash) sha256sum ./t_part*.qv ./t_part0.qvo >t_parts.sha256 ;;
     esac
     run verify t_part1.qv
     check "verify accepts a $form list" [ "$got" -eq 0 ]
@@ -72,6 +66,7 @@ for form in text binary shuffled crlf; do
     rm -f t_merged.bin
     run merge t_part1.qv
     check "merge accepts a $form list" [ "$got" -eq 0 ]
+    check "merge says the $form list was checked" grep -qF "every part matched its checksum" "$work/.out"
     check "the $form list's merge is the original" cmp -s t.bin t_merged.bin
 done
 rm t_parts.sha256
@@ -99,17 +94,31 @@ damage() {
     two-lines) echo "$(printf '%064d' 0)  d_part2.qv" >>d_parts.sha256 ;;
     other-set) sed -i 's/ d_/ e_/' d_parts.sha256 ;;
     no-list) rm d_parts.sha256 ;;
+    list-dir) rm d_parts.sha256 && mkdir d_parts.sha256 ;;
+    empty-list) : >d_parts.sha256 ;;
+    utf16-no-mark) iconv -t UTF-16LE d_parts.sha256 >x && mv x d_parts.sha256 ;;
     missing) rm d_part4.qv && flip d_part1.qv 3 ;;
     esac
 }
+# A list that cannot vouch for the set is named, never the parts: no good part is called
+# damaged on its word.
+blamesNoPart() { ! grep -qE "part [0-9]+ differs|_part[0-9]+\.qv: is not as it was split" "$work/.out" "$work/.err"; }
 while IFS='|' read -r case status verify message; do
     rm -rf "case" && cp -a clean "case" && cd "case" || exit 1
     damage "$case"
     run verify d_part1.qv
     check "$case: verify exits $verify (got $got)" [ "$got" -eq "$verify" ]
+    case $case in no-line | other-set | list-dir | empty-list | utf16-no-mark | bad-line)
+        check "$case: verify says '$message'" grep -qF "$message" "$work/.err"
+        check "$case: verify blames no part" blamesNoPart ;;
+    esac
     run merge d_part0.qvo
     check "$case: merge exits $status (got $got)" [ "$got" -eq "$status" ]
     check "$case: merge says '$message'" grep -qF "$message" "$work/.out" "$work/.err"
+    case $case in no-line | other-set | list-dir | empty-list | utf16-no-mark | bad-line)
+        check "$case: merge blames no part" blamesNoPart
+        check "$case: merge keeps its merged file" cmp -s ../orig.bin d_merged.bin ;;
+    esac
     if [ "$got" -eq 0 ]; then
         check "$case: a merge in success is the original" cmp -s ../orig.bin d_merged.bin
     fi
@@ -123,11 +132,14 @@ swap|13|20|d_part2.qv: is not as it was split
 link-part|13|20|d_part4.qv: is not as it was split
 link-merged|7|20|d_part3.qv: is the merged file itself
 move-byte|13|20|$changed
-no-line|13|20|$changed
-bad-line|13|20|$changed
+no-line|13|20|d_parts.sha256: holds no line for d_part3.qv
+bad-line|13|20|d_parts.sha256: holds no line for d_part2.qv
 two-lines|13|20|$changed
-other-set|13|20|$changed
+other-set|13|20|d_parts.sha256: holds no line for any file of the set
 no-list|0|0|$ok
+list-dir|7|20|d_parts.sha256: Is a directory
+empty-list|13|20|d_parts.sha256: holds no line in the sha256sum format
+utf16-no-mark|13|20|d_parts.sha256: holds no line in the sha256sum format
 missing|7|20|couldn't be found
 TABLE
 
@@ -141,5 +153,4 @@ if [ -n "$older" ]; then
     cd "$work" || exit 1
 fi
 
-echo "checksum_test: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish checksum_test

@@ -1,19 +1,8 @@
 #!/usr/bin/env bash
 # Runs quorvanteline-cli on real files and checks its output, exit status and the files
 # it leaves. Usage: cli_test.sh PATH_TO_CLI
-set -u
 cli=$(realpath "$1")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-
-passed=0
-failed=0
-
-fail() {
-    echo "FAIL: $*"
-    failed=$((failed + 1))
-}
+source "$(dirname "${BASH_SOURCE[0]}")/test_preamble.sh"
 
 # expect NAME STATUS STDOUT STDERR -- ARGS...: runs the tool in the current directory.
 # STDOUT is a text that must appear on standard output ("" = must be empty); STDERR is the
@@ -35,12 +24,12 @@ expect() {
     [ -z "$err" ] || expected=$(printf '%s\n' "$err" | sed 's/^/quorvanteline-cli: /')
     [ "$(cat "$work/.err")" = "$expected" ] ||
         { fail "$name: stderr is '$(cat "$work/.err")', expected '$expected'"; ok=0; }
-    [ "$ok" -eq 1 ] && passed=$((passed + 1))
+    [ "$ok" -eq 1 ] && pass
 }
 
 # same NAME FILE BYTES: the file holds exactly these bytes (printf format).
 same() {
-    if cmp -s "$2" <(printf "$3"); then passed=$((passed + 1)); else fail "$1: $2 differs"; fi
+    if cmp -s "$2" <(printf "$3"); then pass; else fail "$1: $2 differs"; fi
 }
 
 ok="The operation was successful."
@@ -54,7 +43,7 @@ same "part 3" docs/report_part3.qv 89
 # "Quorvanteline v 1.0.3.txt.10" with the high bit of every byte toggled.
 same "info record" docs/report_part0.qvo \
     '\xd1\xf5\xef\xf2\xf6\xe1\xee\xf4\xe5\xec\xe9\xee\xe5\xa0\xf6\xa0\xb1\xae\xb0\xae\xb3\xae\xf4\xf8\xf4\xae\xb1\xb0'
-[ "$(stat -c %s docs/report_part0.qvo)" -eq 28 ] && passed=$((passed + 1)) || fail "info file size"
+[ "$(stat -c %s docs/report_part0.qvo)" -eq 28 ] && pass || fail "info file size"
 
 expect "verify a whole set" 0 "The part set is whole: 3 parts, 10 bytes; every file matches its checksum." "" \
     -- verify docs/report_part3.qv
@@ -76,9 +65,9 @@ same "song info record" data/song_part0.qvo \
 head -c 2500 /dev/urandom >docs/data.bin
 expect "split by size" 0 "$ok" "" -- split docs/data.bin --size 1
 [ "$(stat -c %s docs/data_part1.qv docs/data_part2.qv docs/data_part3.qv | tr '\n' ' ')" = "1024 1024 452 " ] &&
-    passed=$((passed + 1)) || fail "sizes of the kilobyte parts"
+    pass || fail "sizes of the kilobyte parts"
 expect "merge of the kilobyte parts" 0 "$ok" "" -- merge docs/data_part3.qv
-cmp -s docs/data.bin docs/data_merged.bin && passed=$((passed + 1)) || fail "kilobyte parts merge back"
+cmp -s docs/data.bin docs/data_merged.bin && pass || fail "kilobyte parts merge back"
 
 # A file name without an extension, in a directory with a dot in its name.
 mkdir my.dir && printf abcdef >my.dir/notes
@@ -122,8 +111,8 @@ TABLE
 expect "as many parts as bytes" 0 "$ok" "" -- split ten.bin --parts 10
 cp ten.bin six.bin
 expect "six parts of ten bytes give five" 0 "$ok" "" -- split six.bin --parts 6
-[ -e six_part5.qv ] && [ ! -e six_part6.qv ] && passed=$((passed + 1)) || fail "six parts of ten bytes"
-[ ! -e empty_part1.qv ] && [ ! -e over_part1.qv ] && passed=$((passed + 1)) || fail "a refused split wrote parts"
+[ -e six_part5.qv ] && [ ! -e six_part6.qv ] && pass || fail "six parts of ten bytes"
+[ ! -e empty_part1.qv ] && [ ! -e over_part1.qv ] && pass || fail "a refused split wrote parts"
 
 # Failed jobs exit with their code minus 200 and say why on standard error.
 rm docs/report_part2.qv
@@ -162,7 +151,10 @@ long=$(printf 'd%.0s' $(seq 1 250))
 mkdir "$long" && printf 0123456789 >"$long/report.txt"
 expect "too long a path" 20 "" "$work/$long/report.txt: the full path has $((${#work} + 262)) characters; at most 259 fit" \
     -- split "$long/report.txt" --parts 2
-[ ! -e "$long/report_part1.qv" ] && passed=$((passed + 1)) || fail "a too long path was split"
+[ ! -e "$long/report_part1.qv" ] && pass || fail "a too long path was split"
+expect "too long a path with a missing -C folder" 20 "" \
+    "$work/$long/report.txt: the full path has $((${#work} + 262)) characters; at most 259 fit" \
+    -- split -C nowhere "$long/report.txt" --parts 2
 
 # Full paths of exactly 259 and 260 characters: the first fits the path buffer (and its
 # parts' names then do not), the second does not.
@@ -176,7 +168,7 @@ fileWithPathOf() {
 }
 name259=$(fileWithPathOf 259)
 name260=$(fileWithPathOf 260)
-[ "$((${#work} + 1 + ${#name259}))" -eq 259 ] && passed=$((passed + 1)) || fail "the path of 259 has another length"
+[ "$((${#work} + 1 + ${#name259}))" -eq 259 ] && pass || fail "the path of 259 has another length"
 expect "a path of 259 characters" 20 "" "$name259: The names of the parts would be too long; move or rename the file and \
 try again." -- split "$name259" --parts 2
 expect "a path of 260 characters" 20 "" "$work/$name260: the full path has 260 characters; at most 259 fit" \
@@ -184,5 +176,4 @@ expect "a path of 260 characters" 20 "" "$work/$name260: the full path has 260 c
 
 # Usage errors, --help and --version: conventions_test.sh.
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish cli_test

@@ -4,23 +4,9 @@
 # Usage: command_line_test.sh PATH_TO_CLI PATH_TO_CLI_WITHOUT_THREADS
 # The second program is the same command line linked with a thread start that always
 # fails, as on a system at its process limit.
-set -u
 cli=$(realpath "$1")
 nothread=$(realpath "$2")
-work=$(mktemp -d)
-trap 'chmod -R u+rwX "$work"; rm -rf "$work"' EXIT
-chmod 755 "$work"
-cd "$work" || exit 1
-
-passed=0
-failed=0
-p="quorvanteline-cli: "
-ok="The operation was successful."
-
-fail() {
-    echo "FAIL: $*"
-    failed=$((failed + 1))
-}
+source "$(dirname "${BASH_SOURCE[0]}")/test_preamble.sh"
 
 # check NAME STATUS STDOUT STDERR: the last run's exit status and whole streams.
 check() {
@@ -28,7 +14,7 @@ check() {
     [ "$got" -eq "$status" ] || { fail "$name: exit $got, expected $status"; good=0; }
     [ "$(cat .out)" = "$out" ] || { fail "$name: stdout:"$'\n'"$(cat .out)"$'\n'"expected:"$'\n'"$out"; good=0; }
     [ "$(cat .err)" = "$err" ] || { fail "$name: stderr:"$'\n'"$(cat .err)"$'\n'"expected:"$'\n'"$err"; good=0; }
-    [ "$good" -eq 0 ] || passed=$((passed + 1))
+    [ "$good" -eq 0 ] || pass
 }
 
 run() {
@@ -66,7 +52,7 @@ while IFS='|' read -r name args files; do
     done
     made=$(ls in/d_part* out/d_* ./-d_* 2>/dev/null | wc -l)
     [ "$made" -eq "$(wc -w <<<"$files")" ] || { fail "$name: $made files made: $(ls in out)"; good=0; }
-    [ "$good" -eq 0 ] || passed=$((passed + 1))
+    [ "$good" -eq 0 ] || pass
 done <<'TABLE'
 options after the file|split in/d.bin --parts 3|in/d_part1.qv in/d_part2.qv in/d_part3.qv in/d_part0.qvo in/d_parts.sha256
 options before the file|split --parts 3 in/d.bin|in/d_part1.qv in/d_part2.qv in/d_part3.qv in/d_part0.qvo in/d_parts.sha256
@@ -88,16 +74,16 @@ fresh
 "$cli" split -q -n 3 in/d.bin >/dev/null
 run "$cli" merge -q in/d_part2.qv --directory out
 check "merge into a folder" 0 "$ok" ""
-cmp -s in/d.bin out/d_merged.bin && [ ! -e in/d_merged.bin ] && passed=$((passed + 1)) ||
+cmp -s in/d.bin out/d_merged.bin && [ ! -e in/d_merged.bin ] && pass ||
     fail "the merged file is not whole in out/"
 
 # Per-command help.
 while IFS='|' read -r args first; do
     read -r -a words <<<"$args"
     run "$cli" "${words[@]}"
-    [ "$got" -eq 0 ] && [ "$(head -n 1 .out)" = "$first" ] && [ ! -s .err ] && passed=$((passed + 1)) ||
+    [ "$got" -eq 0 ] && [ "$(head -n 1 .out)" = "$first" ] && [ ! -s .err ] && pass ||
         fail "help of '$args': exit $got, first line '$(head -n 1 .out)'"
-    awk 'length($0) > 79 { bad = 1 } END { exit bad }' .out && passed=$((passed + 1)) ||
+    awk 'length($0) > 79 { bad = 1 } END { exit bad }' .out && pass ||
         fail "help of '$args' has lines wider than 79 columns"
 done <<'TABLE'
 --help|Usage: quorvanteline-cli COMMAND [OPTION]... FILE
@@ -136,7 +122,7 @@ wrote 2 parts of 5 bytes as ten_part1.qv..ten_part2.qv, ten_part0.qvo and ten_pa
     "$p$work/s/ten_part3.qv: left from an earlier split; not part of this set
 $p$work/s/ten_part4.qv: left from an earlier split; not part of this set
 $p$work/s/ten_part5.qv: left from an earlier split; not part of this set"
-[ -f s/ten_part5.qv ] && passed=$((passed + 1)) || fail "a part of the earlier set was removed"
+[ -f s/ten_part5.qv ] && pass || fail "a part of the earlier set was removed"
 run "$cli" split -q -n 2 s/ten.bin
 check "quiet keeps the outcome and the warnings" 0 "$ok" \
     "$p$work/s/ten_part3.qv: left from an earlier split; not part of this set
@@ -144,6 +130,18 @@ $p$work/s/ten_part4.qv: left from an earlier split; not part of this set
 $p$work/s/ten_part5.qv: left from an earlier split; not part of this set"
 run "$cli" --quiet merge s/ten_part1.qv
 check "quiet merge" 0 "$ok" ""
+
+# The -C folder is where the merge's summary points, and where the set's names must fit.
+mkdir -p elsewhere
+run "$cli" merge -C elsewhere s/ten_part1.qv
+check "merge summary with -C" 0 "$ok
+merged $work/elsewhere/ten_merged.bin (10 bytes); every part matched its checksum" ""
+long=$(printf 'x%.0s' $(seq 1 $((250 - ${#work} - 1))))
+mkdir "$long"
+run "$cli" split -n 2 -C "$long" s/ten.bin
+check "names too long in the -C folder" 20 "" \
+    "${p}s/ten.bin: The names of the parts would be too long; move or rename the file and try again."
+[ -z "$(ls "$long")" ] && pass || fail "a set too long for its folder was written"
 
 # The output folder: missing, a file, or the one place a user can write.
 fresh
@@ -153,18 +151,17 @@ run "$cli" merge -C in/d.bin in/d_part1.qv
 check "a file for a folder" 20 "" "${p}in/d.bin: Not a directory"
 run "$cli" split -n 2 -C "" in/d.bin
 check "an empty folder name" 20 "" "$p'': No such file or directory"
-[ "$(find in out -type f | wc -l)" -eq 1 ] && passed=$((passed + 1)) || fail "a refused folder got files: $(ls in out)"
+[ "$(find in out -type f | wc -l)" -eq 1 ] && pass || fail "a refused folder got files: $(ls in out)"
 
 chmod 755 in && chmod 644 in/d.bin && mkdir -p mine && chmod 777 mine
 run as_user "$cli" split -q -n 2 in/d.bin
 check "a folder the user cannot write" 3 "" "$p$work/in/d_parts.sha256: Permission denied
-${p}in/d.bin: 2 more files could not be used
 ${p}in/d.bin: Part0.qvo file, which contains the information, could not be created. Please Try again."
 rm -f in/d_part0.qvo
 run as_user "$cli" split -q -n 2 -C mine in/d.bin
 check "into a writable folder from one that is not" 0 "$ok" ""
 run as_user "$cli" merge -q -C mine mine/d_part1.qv
-cmp -s in/d.bin mine/d_merged.bin && passed=$((passed + 1)) || fail "the set in mine/ does not merge back"
+cmp -s in/d.bin mine/d_merged.bin && pass || fail "the set in mine/ does not merge back"
 
 # An earlier merged file that cannot be removed (a folder with the sticky bit, the file of
 # another user) is named with the reason, not taken for one that is in the way.
@@ -213,7 +210,6 @@ check "no thread for a split" 71 "" "${p}in/d.bin: the job's thread could not be
 run "$nothread" merge in/d_part1.qv
 check "no thread for a merge" 71 "" \
     "${p}in/d_part1.qv: the job's thread could not be started: Resource temporarily unavailable"
-[ ! -e in/d_merged.bin ] && passed=$((passed + 1)) || fail "a merge without a thread wrote a file"
+[ ! -e in/d_merged.bin ] && pass || fail "a merge without a thread wrote a file"
 
-echo "command_line_test: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish command_line_test

@@ -3,21 +3,15 @@
 # COMP_LINE and COMP_POINT set for the line typed so far, then the completion function,
 # whose COMPREPLY is compared with what it must offer.
 # Usage: completion_test.sh COMPLETION_SCRIPT [BASH_COMPLETION]
-set -u
 script=$(realpath "$1")
 library=${2:-/usr/share/bash-completion/bash_completion}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
+source "$(dirname "${BASH_SOURCE[0]}")/test_preamble.sh"
 mkdir sub out.qv.d && touch a.qv b.qvo c.txt sub/d.qv
 
 # shellcheck source=/dev/null
 source "$library"
 # shellcheck source=/dev/null
 source "$script"
-
-passed=0
-failed=0
 
 # offers LINE EXPECTED: completes LINE (the cursor at its end; a trailing space starts a
 # new, empty word) and compares the sorted offers with EXPECTED.
@@ -34,7 +28,7 @@ offers() {
     got=$(printf '%s\n' "${COMPREPLY[@]}" | sort | tr '\n' ' ')
     got=${got% }
     if [ "$got" = "$expected" ]; then
-        passed=$((passed + 1))
+        pass
     else
         echo "FAIL: '$line': offered '$got', expected '$expected'"
         failed=$((failed + 1))
@@ -59,5 +53,4 @@ offers "quorvanteline-cli merge --" "--directory= --help --quiet --version"
 offers "quorvanteline-cli verify -" "--help --quiet --version -V -h -q"
 offers "quorvanteline-cli merge -- " "a.qv b.qvo out.qv.d sub"
 
-echo "completion_test: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish completion_test

@@ -3,22 +3,12 @@
 # starts with the program's name, a usage error is one line and a pointer to --help with
 # exit status 64, --version prints the version, and output lost on a full device is a
 # failure. Usage: conventions_test.sh PATH_TO_CLI VERSION
-set -u
 cli=$(realpath "$1")
 version=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
+source "$(dirname "${BASH_SOURCE[0]}")/test_preamble.sh"
 
 program=quorvanteline-cli
 try="Try '$program --help' for more information."
-passed=0
-failed=0
-
-fail() {
-    echo "FAIL: $*"
-    failed=$((failed + 1))
-}
 
 # The files the cases read: a file to split, a whole set, a set without its part 2, a set
 # whose part 2 is one byte short and a set whose info file holds no valid record.
@@ -71,7 +61,7 @@ while IFS='|' read -r name status out err args; do
     *) [ "$(cat .out)" = "${out//@version/$version}" ] ||
         { fail "$name: stdout '$(cat .out)', expected '${out//@version/$version}'"; ok=0; } ;;
     esac
-    [ "$ok" -eq 1 ] && passed=$((passed + 1))
+    [ "$ok" -eq 1 ] && pass
 done <<'TABLE'
 no command|64||missing command\n@try|
 unknown command|64||unknown command 'cut'\n@try|cut r.txt
@@ -80,6 +70,7 @@ an unknown long option|64||unrecognized option '--pieces'\n@try|split r.txt --pi
 an unknown long option with a value|64||unrecognized option '--pieces=3'\n@try|split --pieces=3 r.txt
 an unknown short option|64||invalid option -- 'x'\n@try|split -x r.txt
 an unknown letter in a cluster|64||invalid option -- 'x'\n@try|--quiet split -qx r.txt
+two unknown options: the first is named|64||invalid option -- 'x'\n@try|split -x -y r.txt
 a long option without its value|64||option '--size' requires an argument\n@try|split r.txt --size
 an abbreviated option without its value|64||option '--parts' requires an argument\n@try|split r.txt --par
 a short option without its value|64||option requires an argument -- 'n'\n@try|split r.txt -n
@@ -116,16 +107,15 @@ an invalid info file|20||sets/bad_part4.qv: part0.qvo does not contain valid inf
 a merge of a file of no set|5||r.txt: The file selected is not valid for merging; please choose files with extensions 'qv' and 'qvo' only|merge r.txt
 TABLE
 
-[ -e r_part2.qv ] && passed=$((passed + 1)) || fail "the split whose outcome was lost did not run"
+[ -e r_part2.qv ] && pass || fail "the split whose outcome was lost did not run"
 
 # The help lists every command, every option and every exit status met above.
 for text in "split -n N FILE" "split -s KB FILE" "merge FILE" "verify FILE" "-n, --parts=N" "-s, --size=KB" \
     "-C, --directory=DIR" "-q, --quiet" "-h, --help" "-V, --version" "Exit status:"; do
-    grep -qF -- "$text" help.txt && passed=$((passed + 1)) || fail "the help lacks '$text'"
+    grep -qF -- "$text" help.txt && pass || fail "the help lacks '$text'"
 done
 for status in $(tr ' ' '\n' <<<"$statuses" | sort -un); do
-    grep -qE "^ *$status  [a-z]" help.txt && passed=$((passed + 1)) || fail "the help lacks exit status $status"
+    grep -qE "^ *$status  [a-z]" help.txt && pass || fail "the help lacks exit status $status"
 done
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish conventions_test

@@ -4,15 +4,9 @@
 # The second program is the same command line linked with the file-call double
 # (tests/support/faulty_file_calls.h), configured through QV_FILE_FAULT, for faults the
 # file system cannot make on demand, such as a full device.
-set -u
 cli=$(realpath "$1")
 faulty=$(realpath "$2")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-passed=0
-failed=0
-p="quorvanteline-cli: "
+source "$(dirname "${BASH_SOURCE[0]}")/test_preamble.sh"
 notCreated="One or more output files could not be created. The operation might not be fully successful."
 partMissing="One or more input files couldn't be found. The operation might not be fully successful."
 infoMissing="Part0.qvo file, which contains the information, could not be found. operation failed."
@@ -29,7 +23,7 @@ fresh() {
 check() {
     local name=$1 status=$2 expected=$3
     if [ "$got" -eq "$status" ] && [ "$(cat "$work/err")" = "$(printf '%s' "$expected")" ]; then
-        passed=$((passed + 1))
+        pass
     else
         echo "FAIL: $name: exit $got (expected $status); stderr:"
         cat "$work/err"
@@ -75,7 +69,7 @@ run "$cli" split report.txt --parts 3
 # keeps its own name and bytes.
 check "a hard link to the input at the info name" 0 ""
 if [ "$(cat report.txt)" = "$(head -c 6000 /dev/zero | tr '\0' 'x')" ]; then
-    passed=$((passed + 1))
+    pass
 else
     echo "FAIL: the input lost its bytes"
     failed=$((failed + 1))
@@ -155,6 +149,40 @@ check "an empty last part in a merge without a list" 13 "$p$d/report_part3.qv: i
 ${p}report_part1.qv: part 3 has the wrong size
 ${p}report_part1.qv: A part of the set is not as it was split; the merged file is not the original."
 
+# A changed part is named before a changed info file, as verify names them.
+fresh set
+printf y | dd of=report_part2.qv bs=1 seek=10 conv=notrunc status=none
+printf '\nmore' >>report_part0.qvo
+run "$cli" merge report_part1.qv
+check "part 2 and the info file changed" 13 "$p$d/report_part2.qv: is not as it was split
+${p}report_part1.qv: part 2 differs from its checksum
+${p}report_part1.qv: the info file differs from its checksum
+${p}report_part1.qv: A part of the set is not as it was split; the merged file is not the original."
+run "$cli" verify report_part1.qv
+check "part 2 and the info file changed, verify" 20 "${p}report_part1.qv: part 2 differs from its checksum
+${p}report_part1.qv: the info file differs from its checksum
+${p}report_part1.qv: the part set is broken: 0 of 3 parts missing, 0 of the wrong size, 1 not matching their checksums"
+
+# A failed name longer than any path the program takes (a set whose info file records a
+# long extension) is named whole.
+fresh
+stem=$(printf 's%.0s' $(seq 1 $((250 - ${#d} - 1 - 10))))
+printf 0123456789 >"$stem.e"
+"$cli" split -q -n 2 "$stem.e" >/dev/null || exit 1
+ext=.$(printf 'x%.0s' $(seq 1 30))
+python3 -c 'import sys; open(sys.argv[1], "wb").write(bytes(c ^ 0x80 for c in sys.argv[2].encode()))' \
+    "${stem}_part0.qvo" "Quorvanteline v 1.0.2$ext.10"
+run "$cli" merge "${stem}_part1.qv"
+check "a failed name longer than a path" 10 "$p$d/${stem}_merged$ext: File name too long
+$p${stem}_part1.qv: $notWritten"
+
+# Parts left by an earlier split into more parts: the first 20 are named, the rest counted.
+fresh
+"$cli" split report.txt --parts 25 >/dev/null || exit 1
+run "$cli" split -q report.txt --parts 2
+check "22 leftover parts" 0 "$(for n in {3..22}; do echo "$p$d/report_part$n.qv: left from an earlier split; not part of this set"; done)
+${p}3 more files of higher part numbers are left from an earlier split"
+
 # Under a file-size limit of 1 KiB, with SIGXFSZ at its default, writes fail and the
 # program says so instead of being killed.
 fresh
@@ -170,5 +198,4 @@ got=$?
 check "file-size limit in a merge" 10 "$p$d/report_merged.txt: File too large
 ${p}report_part1.qv: $notWritten"
 
-echo "failures_test: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish failures_test

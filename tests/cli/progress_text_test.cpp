@@ -33,6 +33,25 @@ INSTANTIATE_TEST_SUITE_P(Rooms, ProgressTextTest,
                                            ProgressCase{20, " 33%  1 MiB of 3 MiB"}, ProgressCase{19, " 33%"},
                                            ProgressCase{4, " 33%"}, ProgressCase{3, ""}));
 
+// Each update covers at least what the one before it showed, within the room.
+TEST(ProgressUpdate, AShorterTextLeavesNoneOfTheLongerOneOnScreen)
+{
+    const std::string longer = progressText(1024 * 1024, 3 * 1024 * 1024, 1536 * 1024, 200);
+    const std::string shorter = progressText(1024 * 1024, 3 * 1024 * 1024, 96 * 1024, 200);
+    ASSERT_LT(shorter.size(), longer.size());
+    std::size_t shown = 0;
+    for (const std::string& text : {longer, shorter, longer}) {
+        const std::string update = progressUpdate(text, shown, 200);
+        std::string expected = text;
+        expected.resize(longer.size(), ' ');
+        EXPECT_EQ(update.substr(1), expected);
+        EXPECT_EQ(update.front(), '\r');
+        EXPECT_GE(update.size() - 1, shown) << "narrower than the update before it";
+        shown = update.size() - 1;
+    }
+    EXPECT_EQ(progressUpdate(longer, 0, 10).substr(1), longer.substr(0, 10)) << "never wider than the room";
+}
+
 TEST(ProgressText, ShowsNoRateOrTimeBeforeTheRateIsKnown)
 {
     EXPECT_EQ(progressText(0, 10, 0, 200), "  0%  0 bytes of 10 bytes");

@@ -1,19 +1,28 @@
-#include "common/platform.h"
+#include "common/file_io.h"
+#include "common/sha256.h"
 #include "engine/byte_copy.h"
 #include "support/test_files.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace {
 
-class ByteCopyTest : public ::testing::Test {
-protected:
-    TempDir dir;
-    std::string source = dir.path("source.bin");
-    std::string destination = dir.path("destination.bin");
-};
+Sha256Digest digestOf(const std::string& bytes)
+{
+    Sha256Hash hash;
+    startSha256(hash);
+    addToSha256(hash, bytes.data(), bytes.size());
+    return finishSha256(hash);
+}
+
+constexpr int32_t chunk = copyChunkSize;
+
+// The two ways a range is copied between open files: as the system can (copyOpenRange),
+// and through the caller's buffer with its digest (copyAndHash).
+enum class Copier { System, Hashing };
 
 struct RangeCase {
     const char* why;
@@ -22,95 +31,91 @@ struct RangeCase {
     int32_t startPosition;
 };
 
-class ByteRangeTest : public ByteCopyTest, public ::testing::WithParamInterface<RangeCase> {};
+class ByteCopyTest : public ::testing::TestWithParam<std::tuple<Copier, RangeCase>> {
+protected:
+    // Copies `byteCount` bytes from `startPosition` of the source into the emptied
+    // destination with `copier`; the digest goes to `digest` for the hashing copier.
+    CopyResult copy(Copier copier, int32_t byteCount, int32_t startPosition, Sha256Digest& digest)
+    {
+        SystemFile in = openForReading(source);
+        SystemFile out = openForWriting(destination, WriteMode::Replace);
+        EXPECT_TRUE(in.isOpen() && out.isOpen() && seekTo(in, startPosition));
+        const std::unique_ptr<char[]> buffer(new char[chunk]);
+        const CopyResult result = copier == Copier::System
+                                      ? copyOpenRange(in, out, byteCount, &moved)
+                                      : copyAndHash(in, &out, byteCount, buffer.get(), digest, &moved);
+        closeFile(in);
+        EXPECT_TRUE(closeFile(out));
+        return result;
+    }
 
-TEST_P(ByteRangeTest, CopiesExactlyTheRange)
+    TempDir dir;
+    std::string source = dir.path("source.bin");
+    std::string destination = dir.path("destination.bin");
+    std::atomic<uint64_t> moved{0};
+};
+
+TEST_P(ByteCopyTest, CopiesExactlyTheRangeAndHashesWhatItWrote)
 {
-    const RangeCase& range = GetParam();
+    const auto [copier, range] = GetParam();
     const std::string content = patternBytes(range.sourceSize);
     writeFile(source, content);
     writeFile(destination, std::string(range.sourceSize + 10, 'x'));
-    std::atomic<uint64_t> moved{0};
+    Sha256Digest digest;
 
-    EXPECT_EQ(copyByteRange(source, destination, range.byteCount, range.startPosition, false, &moved), CopyComplete)
-        << range.why;
-    EXPECT_EQ(readFile(destination), content.substr(range.startPosition, range.byteCount)) << range.why;
+    EXPECT_EQ(copy(copier, range.byteCount, range.startPosition, digest).outcome, CopyComplete) << range.why;
+    const std::string expected = content.substr(range.startPosition, range.byteCount);
+    EXPECT_EQ(readFile(destination), expected) << range.why;
     EXPECT_EQ(moved.load(), static_cast<uint64_t>(range.byteCount)) << range.why;
+    if (copier == Copier::Hashing) {
+        EXPECT_TRUE(digest == digestOf(expected)) << range.why;
+    }
 }
 
-constexpr int32_t chunk = copyChunkSize;
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, ByteCopyTest,
+    ::testing::Combine(::testing::Values(Copier::System, Copier::Hashing),
+                       ::testing::Values(RangeCase{"nothing", 10, 0, 0}, RangeCase{"from the start", 10, 4, 0},
+                                         RangeCase{"to the very end", 10, 2, 8},
+                                         RangeCase{"exactly one chunk", chunk + 5, chunk, 5},
+                                         RangeCase{"one chunk and one byte", chunk + 1, chunk + 1, 0},
+                                         RangeCase{"two and a half chunks", 3 * chunk, 2 * chunk + chunk / 2, 3})));
 
-INSTANTIATE_TEST_SUITE_P(Ranges, ByteRangeTest,
-                         ::testing::Values(RangeCase{"nothing, emptying the destination", 10, 0, 0},
-                                           RangeCase{"from the start", 10, 4, 0},
-                                           RangeCase{"to the very end", 10, 2, 8},
-                                           RangeCase{"exactly one chunk", chunk + 5, chunk, 5},
-                                           RangeCase{"one chunk and one byte", chunk + 1, chunk + 1, 0},
-                                           RangeCase{"two and a half chunks", 3 * chunk, 2 * chunk + chunk / 2, 3}));
+// A source that ends before the range does is reported, with what it held copied and
+// nothing made up; a negative count moves nothing.
+class ShortSourceTest : public ByteCopyTest {};
 
-TEST_F(ByteCopyTest, AppendingAddsAfterTheExistingContent)
+TEST_P(ShortSourceTest, IsReportedAndNothingIsMadeUp)
 {
-    const std::string first = patternBytes(3000, 1);
-    const std::string second = patternBytes(chunk + 7, 2);
-    writeFile(source, first);
-    writeFile(dir.path("second.bin"), second);
-
-    EXPECT_EQ(copyByteRange(source, destination, 3000, 0, true), CopyComplete);
-    EXPECT_EQ(copyByteRange(dir.path("second.bin"), destination, chunk + 7, 0, true), CopyComplete);
-    EXPECT_EQ(readFile(destination), first + second);
-}
-
-TEST_F(ByteCopyTest, AppendingNothingCreatesAMissingDestinationAndKeepsAnExistingOne)
-{
-    writeFile(source, "abc");
-    EXPECT_EQ(copyByteRange(source, destination, 0, 0, true), CopyComplete);
-    EXPECT_TRUE(fileExists(destination));
-    EXPECT_EQ(readFile(destination), "");
-
-    writeFile(destination, "kept");
-    EXPECT_EQ(copyByteRange(source, destination, 0, 0, true), CopyComplete);
-    EXPECT_EQ(readFile(destination), "kept");
-}
-
-TEST_F(ByteCopyTest, ANegativeCountMovesNothingButOpensTheDestination)
-{
-    writeFile(source, "abc");
-    writeFile(destination, "old");
-    EXPECT_EQ(copyByteRange(source, destination, -1, 0, false), CopyReadFailed);
-    EXPECT_EQ(readFile(destination), "");
-}
-
-TEST_F(ByteCopyTest, ASourceThatEndsEarlyIsReportedAndNothingIsMadeUp)
-{
+    const Copier copier = std::get<0>(GetParam());
     writeFile(source, "0123456789");
-    EXPECT_EQ(copyByteRange(source, destination, 8, 6, false), CopyReadFailed);
+    Sha256Digest digest;
+    const CopyResult result = copy(copier, 8, 6, digest);
+    EXPECT_EQ(result.outcome, CopyReadFailed);
+    EXPECT_EQ(result.problem.failure, FailureTooShort);
     EXPECT_EQ(readFile(destination), "6789");
-}
 
-TEST_F(ByteCopyTest, AMissingSourceIsReported)
-{
-    EXPECT_EQ(copyByteRange(dir.path("absent.bin"), destination, 5, 0, false), CopyReadFailed);
+    EXPECT_EQ(copy(copier, -1, 0, digest).outcome, CopyReadFailed);
     EXPECT_EQ(readFile(destination), "");
 }
 
-TEST_F(ByteCopyTest, ADestinationInAMissingDirectoryIsReportedAndNotCreated)
-{
-    writeFile(source, "0123456789");
-    const std::string unreachable = dir.path("no-such-dir") + pathSeparator + "out.bin";
-    EXPECT_EQ(copyByteRange(source, unreachable, 10, 0, false), CopyWriteFailed);
-    EXPECT_EQ(copyByteRange(source, unreachable, 10, 0, true), CopyWriteFailed);
-    EXPECT_FALSE(fileExists(unreachable));
-}
+INSTANTIATE_TEST_SUITE_P(Copiers, ShortSourceTest,
+                         ::testing::Combine(::testing::Values(Copier::System, Copier::Hashing),
+                                            ::testing::Values(RangeCase{"", 0, 0, 0})));
 
-// A full device is reached through the file-call double (fault_test.cpp); a device itself
-// is never opened for writing.
-TEST_F(ByteCopyTest, ADeviceIsNeverWritten)
+// Without a destination the bytes are only read and hashed.
+TEST(HashingCopy, WithoutADestinationOnlyHashes)
 {
-    if (!fileExists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full on this system";
-    writeFile(source, patternBytes(chunk + 100));
-    EXPECT_EQ(copyByteRange(source, "/dev/full", chunk + 100, 0, false), CopyWriteFailed);
-    EXPECT_EQ(copyByteRange(source, "/dev/full", 100, 0, true), CopyWriteFailed);
+    TempDir dir;
+    const std::string content = patternBytes(chunk * 2 + 3);
+    writeFile(dir.path("source.bin"), content);
+    SystemFile in = openForReading(dir.path("source.bin"));
+    const std::unique_ptr<char[]> buffer(new char[chunk]);
+    Sha256Digest digest;
+    EXPECT_EQ(copyAndHash(in, nullptr, static_cast<int32_t>(content.size()), buffer.get(), digest).outcome,
+              CopyComplete);
+    EXPECT_TRUE(digest == digestOf(content));
+    closeFile(in);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -125,67 +126,150 @@ protected:
     const Sha256Digest abc = digestOf("abc");
 };
 
+bool vouches(ChecksumList& list, int32_t entry, const Sha256Digest& digest)
+{
+    return judgeByList(list, entry, digest) == LineVerdict::Agrees;
+}
+
+// `text` with each "@" made the digest of "abc" and each "#" another one.
+std::string withDigests(std::string text)
+{
+    for (std::string::size_type at; (at = text.find('@')) != std::string::npos;)
+        text.replace(at, 1, abcHex);
+    for (std::string::size_type at; (at = text.find('#')) != std::string::npos;)
+        text.replace(at, 1, emptyHex);
+    return text;
+}
+
+// `text` in UTF-16 with its byte-order mark: little-endian, or big-endian.
+std::string utf16Of(const std::string& text, bool littleEndian, bool withMark = true)
+{
+    std::string units = withMark ? (littleEndian ? "\xFF\xFE" : "\xFE\xFF") : "";
+    for (const char c : text) {
+        units += littleEndian ? c : '\0';
+        units += littleEndian ? '\0' : c;
+    }
+    return units;
+}
+
 TEST_F(ChecksumListTest, VouchesForEachNameOfTheSetInAnyOrder)
 {
     ChecksumList list = read(line("r_part3.qv") + line("r_part0.qvo") + line("r_part1.qv") + line("r_part2.qv"));
-    EXPECT_TRUE(list.found);
+    EXPECT_EQ(list.state, ListState::Read);
     for (int32_t entry = 0; entry <= 3; ++entry)
-        EXPECT_TRUE(listVouchesFor(list, entry, abc)) << entry;
-    EXPECT_FALSE(listVouchesFor(list, 1, digestOf("abd")));
+        EXPECT_TRUE(vouches(list, entry, abc)) << entry;
+    EXPECT_FALSE(vouches(list, 1, digestOf("abd")));
     closeChecksumList(list);
 }
 
 struct ListCase {
     const char* why;
     std::string text;  // "@" stands for the digest of "abc", "#" for another one
-    bool vouchesForPart2;
+    LineVerdict part2;
+    LineVerdict info = LineVerdict::NoLine;
 };
+
+constexpr LineVerdict agrees = LineVerdict::Agrees;
+constexpr LineVerdict differs = LineVerdict::Differs;
+constexpr LineVerdict noLine = LineVerdict::NoLine;
 
 class ListLinesTest : public ChecksumListTest, public ::testing::WithParamInterface<ListCase> {};
 
 TEST_P(ListLinesTest, VouchesOnlyForOneAgreeingLine)
 {
-    std::string text = GetParam().text;
-    for (std::string::size_type at; (at = text.find('@')) != std::string::npos;)
-        text.replace(at, 1, abcHex);
-    for (std::string::size_type at; (at = text.find('#')) != std::string::npos;)
-        text.replace(at, 1, emptyHex);
-    ChecksumList list = read(text);
-    EXPECT_EQ(listVouchesFor(list, 2, abc), GetParam().vouchesForPart2) << GetParam().why;
+    ChecksumList list = read(withDigests(GetParam().text));
+    EXPECT_EQ(list.state, ListState::Read) << GetParam().why;
+    EXPECT_EQ(judgeByList(list, 2, abc), GetParam().part2) << GetParam().why;
+    EXPECT_EQ(judgeByList(list, 0, abc), GetParam().info) << GetParam().why;
     closeChecksumList(list);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, ListLinesTest,
-    ::testing::Values(ListCase{"its line", "@  r_part2.qv\n", true},
-                      ListCase{"its line among others", "@  r_part1.qv\n#  x_part2.qv\n@  r_part2.qv\n", true},
-                      ListCase{"no line", "@  r_part1.qv\n@  r_part3.qv\n", false},
-                      ListCase{"a malformed line", "@ r_part2.qv\n", false},
-                      ListCase{"two lines that agree", "@  r_part2.qv\n@ *r_part2.qv\n", true},
-                      ListCase{"two lines that differ", "@  r_part2.qv\n#  r_part2.qv\n", false},
-                      ListCase{"two that differ, the other first", "#  r_part2.qv\n@  r_part2.qv\n", false},
-                      ListCase{"three, two of them agreeing", "@  r_part2.qv\n#  r_part2.qv\n@  r_part2.qv\n", false},
-                      ListCase{"another set's line", "@  s_part2.qv\n", false},
-                      ListCase{"a name with a folder", "@  sub/r_part2.qv\n", false},
-                      ListCase{"a leading zero", "@  r_part02.qv\n", false},
-                      ListCase{"CR LF ends", "@  r_part1.qv\r\n@  r_part2.qv\r\n", true},
-                      ListCase{"a last line without LF", "@  r_part1.qv\n@  r_part2.qv", true},
-                      ListCase{"after an overlong line", std::string(5000, 'x') + "\n@  r_part2.qv\n", true},
-                      ListCase{"an empty list", "", false}));
+    ::testing::Values(ListCase{"its line", "@  r_part2.qv\n", agrees},
+                      ListCase{"its line among others", "@  r_part1.qv\n#  x_part2.qv\n@  r_part2.qv\n", agrees},
+                      ListCase{"a line that differs", "#  r_part2.qv\n", differs},
+                      ListCase{"no line", "@  r_part1.qv\n@  r_part3.qv\n", noLine},
+                      ListCase{"a malformed line", "@ r_part2.qv\n", noLine},
+                      ListCase{"two lines that agree", "@  r_part2.qv\n@ *r_part2.qv\n", agrees},
+                      ListCase{"two lines that differ", "@  r_part2.qv\n#  r_part2.qv\n", differs},
+                      ListCase{"two that differ, the other first", "#  r_part2.qv\n@  r_part2.qv\n", differs},
+                      ListCase{"three, two of them agreeing", "@  r_part2.qv\n#  r_part2.qv\n@  r_part2.qv\n", differs},
+                      ListCase{"another set's line", "@  s_part2.qv\n", noLine},
+                      ListCase{"a name with a folder", "@  sub/r_part2.qv\n", noLine},
+                      ListCase{"a leading zero", "@  r_part02.qv\n", noLine},
+                      ListCase{"a part name without its number", "@  r_part.qv\n@  r_part.qvo\n", noLine, noLine},
+                      ListCase{"the info file's line", "@  r_part0.qvo\n", noLine, agrees},
+                      ListCase{"CR LF ends", "@  r_part1.qv\r\n@  r_part2.qv\r\n", agrees},
+                      ListCase{"names as ./NAME", "@  ./r_part2.qv\n@  ./r_part0.qvo\n", agrees, agrees},
+                      ListCase{"a UTF-8 byte-order mark", "\xEF\xBB\xBF@  r_part2.qv\n", agrees},
+                      ListCase{"a UTF-8 mark before the line of part 2", "\xEF\xBB\xBF@  r_part2.qv\r\n", agrees},
+                      ListCase{"a last line without LF", "@  r_part1.qv\n@  r_part2.qv", agrees},
+                      ListCase{"cut before its first line end", "@  r_part2.q", noLine},
+                      ListCase{"after an overlong line", std::string(5000, 'x') + "\n@  r_part2.qv\n", agrees},
+                      ListCase{"an empty list", "", noLine}));
+
+// Lists in UTF-16, as PowerShell 5 writes them, are read as the lines they mean when they
+// start with their byte-order mark; without it they vouch for nothing.
+struct Utf16Case {
+    const char* why;
+    bool littleEndian;
+    bool withMark;
+    LineVerdict part2;
+};
+
+class Utf16ListTest : public ChecksumListTest, public ::testing::WithParamInterface<Utf16Case> {};
+
+TEST_P(Utf16ListTest, IsReadWithItsMark)
+{
+    const std::string text = withDigests("@  r_part1.qv\r\n#  r_part3.qv\r\n@  r_part2.qv\r\n@  r_part0.qvo\r\n");
+    ChecksumList list = read(utf16Of(text, GetParam().littleEndian, GetParam().withMark));
+    EXPECT_EQ(list.state, ListState::Read);
+    EXPECT_EQ(judgeByList(list, 2, abc), GetParam().part2) << GetParam().why;
+    EXPECT_EQ(judgeByList(list, 0, abc), GetParam().part2) << GetParam().why;
+    EXPECT_EQ(judgeByList(list, 3, abc), GetParam().part2 == agrees ? differs : noLine) << GetParam().why;
+    EXPECT_EQ(list.formattedLines, GetParam().part2 == agrees ? 4 : 0) << GetParam().why;
+    closeChecksumList(list);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, Utf16ListTest,
+                         ::testing::Values(Utf16Case{"little-endian", true, true, agrees},
+                                           Utf16Case{"big-endian", false, true, agrees},
+                                           Utf16Case{"little-endian without its mark", true, false, noLine},
+                                           Utf16Case{"big-endian without its mark", false, false, noLine}));
+
+TEST_F(ChecksumListTest, CountsItsLinesInTheFormatOfAnyName)
+{
+    ChecksumList list = read(withDigests("@  s_part1.qv\nnot a line\n@  r_part1.qv\n"));
+    EXPECT_EQ(list.formattedLines, 2);
+    EXPECT_TRUE(listHasLineFor(list, 1));
+    EXPECT_FALSE(listHasLineFor(list, 2));
+    closeChecksumList(list);
+}
+
+// A directory at the list's name is a list that cannot be read, never no list.
+TEST_F(ChecksumListTest, ADirectoryAtItsNameIsUnreadable)
+{
+    std::filesystem::create_directory(checksumListName(base));
+    ChecksumList list = readChecksumList(base, 3);
+    EXPECT_EQ(list.state, ListState::Unreadable);
+    EXPECT_NE(list.problem.failure, FailureNone);
+    EXPECT_EQ(judgeByList(list, 1, abc), noLine);
+}
 
 TEST_F(ChecksumListTest, NamesAboveTheCountAndOtherSetsAreIgnored)
 {
     ChecksumList list = read(line("r_part4.qv") + line("r_part1.qvo") + line("rr_part1.qv"));
     for (int32_t entry = 0; entry <= 3; ++entry)
-        EXPECT_FALSE(listVouchesFor(list, entry, abc)) << entry;
+        EXPECT_FALSE(vouches(list, entry, abc)) << entry;
     closeChecksumList(list);
 }
 
 TEST_F(ChecksumListTest, AMissingListIsNoList)
 {
     ChecksumList list = readChecksumList(base, 3);
-    EXPECT_FALSE(list.found);
-    EXPECT_FALSE(listVouchesFor(list, 1, abc));
+    EXPECT_EQ(list.state, ListState::Absent);
+    EXPECT_FALSE(vouches(list, 1, abc));
 }
 
 // A list far larger than the piece it is read in: lines on both sides of every piece's
@@ -198,8 +282,27 @@ TEST_F(ChecksumListTest, ALongListIsIndexedAcrossItsPieces)
         text += checksumLine(digestOf(std::to_string(part)), fileNameOf(partName(base, part)));
     ChecksumList list = read(text, partCount);
     for (int32_t part = 1; part <= partCount; ++part)
-        ASSERT_TRUE(listVouchesFor(list, part, digestOf(std::to_string(part)))) << part;
-    EXPECT_FALSE(listVouchesFor(list, 7, digestOf("8")));
+        ASSERT_TRUE(vouches(list, part, digestOf(std::to_string(part)))) << part;
+    EXPECT_FALSE(vouches(list, 7, digestOf("8")));
+    closeChecksumList(list);
+}
+
+// An agreeing line of part 2 repeated in the list's second piece sends the scan back to the
+// first one, near the start: it must go on where it was, or the lines after it are read
+// from the wrong place and a sound part is taken for a changed one.
+TEST_F(ChecksumListTest, ARepeatedLineLeavesTheScanInItsPlace)
+{
+    const int32_t partCount = 3000;
+    std::string text;
+    for (int32_t part = 1; part <= partCount; ++part) {
+        text += checksumLine(digestOf(std::to_string(part)), fileNameOf(partName(base, part)));
+        if (part == 1000)
+            text += checksumLine(digestOf("2"), "r_part2.qv");
+    }
+    ASSERT_GT(text.size(), 3u * 64 * 1024);
+    ChecksumList list = read(text, partCount);
+    for (int32_t part = 1; part <= partCount; ++part)
+        ASSERT_TRUE(vouches(list, part, digestOf(std::to_string(part)))) << part;
     closeChecksumList(list);
 }
 

@@ -7,6 +7,7 @@
 #include "engine/part_set.h"
 #include "engine/part_threads.h"
 #include "engine/set_check.h"
+#include "engine/set_pass.h"
 #include "fake_free_space.h"
 #include "worker_fixture.h"
 
@@ -37,13 +38,50 @@ enum class Damage {
     ListOfAnotherSet,
     ListRemoved,
     InfoFileChanged,
+    FirstPartAloneShort,
+    LastPartShortWithoutList,
+    ListWithUtf8Mark,
+    ListInUtf16LittleEndian,
+    ListInUtf16BigEndian,
+    ListInUtf16WithoutMark,
+    ListWithCrLfAndDotSlashNames,
+    ListEmpty,
+    ListCutBeforeItsFirstLineEnd,
+    ListIsADirectory,
 };
 
 struct DamageCase {
     const char* why;
     Damage damage;
     int32_t code;  // the merge's code
+    // The part the report must name first, as changed or of the wrong size; noPart when it
+    // must name none (a list that cannot vouch is named, never the parts); 0: not checked.
+    int32_t named = 0;
 };
+
+constexpr int32_t noPart = -1;
+
+// `text` in UTF-16, little- or big-endian, after its byte-order mark when `withMark`.
+std::string utf16Of(const std::string& text, bool littleEndian, bool withMark)
+{
+    std::string units = withMark ? (littleEndian ? "\xFF\xFE" : "\xFE\xFF") : "";
+    for (const char c : text) {
+        units += littleEndian ? c : '\0';
+        units += littleEndian ? '\0' : c;
+    }
+    return units;
+}
+
+// The first part the report names as changed or of the wrong size, or noPart.
+int32_t firstNamedPart(const SetReport& report)
+{
+    int32_t first = noPart;
+    for (const PartList* parts : {&report.changedParts, &report.wrongSizeParts}) {
+        if (!parts->first.empty() && (first == noPart || parts->first.front() < first))
+            first = parts->first.front();
+    }
+    return first;
+}
 
 // Every case runs with parts copied one after another (1000 bytes, and several buffers) and
 // with parts copied two at a time.
@@ -159,6 +197,51 @@ protected:
         case Damage::InfoFileChanged:
             writeFile(infoName(base), readFile(infoName(base)) + "\nmore");
             break;
+        default:
+            damageSizesOrList(kind);
+        }
+    }
+
+    void damageSizesOrList(Damage kind)
+    {
+        const std::string list = readFile(checksumListName(base));
+        switch (kind) {
+        case Damage::FirstPartAloneShort:
+            // Without a list only the size rule can tell which part is damaged.
+            fs::remove(checksumListName(base));
+            writeFile(partName(base, 1), readFile(partName(base, 1)).substr(1));
+            break;
+        case Damage::LastPartShortWithoutList:
+            fs::remove(checksumListName(base));
+            writeFile(partName(base, 5), readFile(partName(base, 5)).substr(1));
+            break;
+        case Damage::ListWithUtf8Mark:
+            writeFile(checksumListName(base), "\xEF\xBB\xBF" + list);
+            break;
+        case Damage::ListInUtf16LittleEndian:
+        case Damage::ListInUtf16BigEndian:
+        case Damage::ListInUtf16WithoutMark:
+            writeFile(checksumListName(base),
+                      utf16Of(list, kind != Damage::ListInUtf16BigEndian, kind != Damage::ListInUtf16WithoutMark));
+            break;
+        case Damage::ListWithCrLfAndDotSlashNames:
+            editList([](std::vector<std::string>& lines) {
+                for (std::string& line : lines)
+                    line.insert(66, "./").append("\r");
+            });
+            break;
+        case Damage::ListEmpty:
+            writeFile(checksumListName(base), "");
+            break;
+        case Damage::ListCutBeforeItsFirstLineEnd:
+            writeFile(checksumListName(base), list.substr(0, 70));
+            break;
+        case Damage::ListIsADirectory:
+            fs::remove(checksumListName(base));
+            fs::create_directory(checksumListName(base));
+            break;
+        default:
+            break;
         }
     }
 
@@ -186,12 +269,23 @@ TEST_P(DamagedSetTest, NeverMergesToSuccessUnlessTheBytesAreTheOriginal)
     } else {
         EXPECT_FALSE(jobState.checksumsChecked.load()) << broken.why;
     }
-    // Verify reads the same set: it calls whole only what merges to success.
+    // Verify reads the same set: it calls whole only what merges to success, and names the
+    // same damaged part by the same size rule.
     EXPECT_EQ(report.whole(), code == StatusOk) << broken.why;
+    if (broken.named != 0) {
+        EXPECT_EQ(firstNamedPart(report), broken.named) << broken.why;
+        EXPECT_EQ(firstNamedPart(lastSetReport()), broken.named) << broken.why;
+    }
     // A damaged part's bytes stay in the merged file, which keeps its name; every case
     // here keeps the total size.
-    if (code == StatusPartChanged) {
+    if (code == StatusPartChanged && broken.damage != Damage::FirstPartAloneShort &&
+        broken.damage != Damage::LastPartShortWithoutList) {
         EXPECT_EQ(fs::file_size(merged), original.size()) << broken.why;
+    }
+    // A list that cannot be read ends the merge with 207, with the merged file kept.
+    if (broken.damage == Damage::ListIsADirectory) {
+        EXPECT_EQ(readFile(merged), original) << broken.why;
+        EXPECT_EQ(report.listState, ListState::Unreadable);
     }
 }
 
@@ -209,12 +303,23 @@ INSTANTIATE_TEST_SUITE_P(
             DamageCase{"a part linked to the merged file", Damage::LinkToTheMergedFile, StatusPartMissing},
             DamageCase{"one byte moved between two parts", Damage::MoveOneByte, StatusPartChanged},
             DamageCase{"one byte moved, no list", Damage::MoveOneByteWithoutList, StatusPartChanged},
-            DamageCase{"a list without a part's line", Damage::ListLacksALine, StatusPartChanged},
-            DamageCase{"a malformed line", Damage::ListLineMalformed, StatusPartChanged},
+            DamageCase{"a list without a part's line", Damage::ListLacksALine, StatusPartChanged, noPart},
+            DamageCase{"a malformed line", Damage::ListLineMalformed, StatusPartChanged, noPart},
             DamageCase{"two lines for one part", Damage::ListHasTwoLinesForAPart, StatusPartChanged},
-            DamageCase{"another set's lines", Damage::ListOfAnotherSet, StatusPartChanged},
+            DamageCase{"another set's lines", Damage::ListOfAnotherSet, StatusPartChanged, noPart},
             DamageCase{"the list removed", Damage::ListRemoved, StatusOk},
-            DamageCase{"the info file changed", Damage::InfoFileChanged, StatusPartChanged}),
+            DamageCase{"the info file changed", Damage::InfoFileChanged, StatusPartChanged},
+            DamageCase{"part 1 alone short, no list", Damage::FirstPartAloneShort, StatusPartChanged, 1},
+            DamageCase{"a short last part, no list", Damage::LastPartShortWithoutList, StatusPartChanged, 5},
+            DamageCase{"a list with a UTF-8 mark", Damage::ListWithUtf8Mark, StatusOk},
+            DamageCase{"a UTF-16 LE list", Damage::ListInUtf16LittleEndian, StatusOk},
+            DamageCase{"a UTF-16 BE list", Damage::ListInUtf16BigEndian, StatusOk},
+            DamageCase{"a UTF-16 list without its mark", Damage::ListInUtf16WithoutMark, StatusPartChanged, noPart},
+            DamageCase{"CR LF ends and ./ names", Damage::ListWithCrLfAndDotSlashNames, StatusOk},
+            DamageCase{"an empty list", Damage::ListEmpty, StatusPartChanged, noPart},
+            DamageCase{"a list cut before its first line end", Damage::ListCutBeforeItsFirstLineEnd, StatusPartChanged,
+                       noPart},
+            DamageCase{"a directory at the list's name", Damage::ListIsADirectory, StatusPartMissing, noPart}),
         ::testing::Values(smallPart, largePart, parallelPart)),
     [](const auto& info) {
         std::string name = std::get<0>(info.param).why;

@@ -1,10 +1,13 @@
 #include "fake_free_space.h"
 
-#include "common/platform.h"
+#include "common/system_file_calls.h"
 
 FakeVolume fakeVolume;
 
-bool queryFreeBytes(const std::string& volumeRoot, uint64_t& freeBytes)
+// Linked ahead of the platform's own, as the free-space row's platform function.
+namespace platformCalls {
+
+bool freeBytesOf(const std::string& volumeRoot, uint64_t& freeBytes)
 {
     fakeVolume.lastRootAsked = volumeRoot;
     if (!fakeVolume.answers)
@@ -12,3 +15,5 @@ bool queryFreeBytes(const std::string& volumeRoot, uint64_t& freeBytes)
     freeBytes = fakeVolume.freeBytes;
     return true;
 }
+
+}  // namespace platformCalls

@@ -2,10 +2,12 @@
 // the file-call double linked in place of the system's calls.
 
 #include "common/job_state.h"
+#include "common/platform.h"
 #include "engine/byte_copy.h"
 #include "engine/part_set.h"
 #include "engine/part_threads.h"
 #include "engine/set_check.h"
+#include "engine/set_pass.h"
 #include "faulty_file_calls.h"
 #include "worker_fixture.h"
 
@@ -266,6 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
         OneFileFault{"WriteOfTheInfoFile", false, "writeOnce", "data_part0.qvo", EFBIG, StatusInfoNotCreated, EFBIG},
         OneFileFault{"WriteOfTheChecksumList", false, "writeOnce", "data_parts.sha256", ENOSPC, StatusInfoNotCreated,
                      ENOSPC},
+        OneFileFault{"CloseOfTheChecksumList", false, "closeOnce", "data_parts.sha256", EIO, StatusInfoNotCreated, EIO},
         OneFileFault{"FullDeviceInAMerge", true, "writeOnce", "data_merged.bin", ENOSPC, StatusMergedNotWritten,
                      ENOSPC},
         OneFileFault{"ReadOfTheInfoFile", true, "readOnce", "data_part0.qvo", EIO, StatusInfoMissing, EIO},
@@ -291,6 +294,102 @@ TEST_F(FaultTest, LargePartsCopiedTwoAtATimeStillReportTheirFaults)
     expectFailedFile(partName(base, 3), FailureSystem, ENOENT);
     EXPECT_TRUE(readFile(merged) == content.substr(0, parallelPartSize * 4) + content.substr(parallelPartSize * 6))
         << "the parts that opened, in order";
+
+    // A part that opens but cannot be read counts as well: its place is never taken for
+    // its bytes.
+    resetFaults();
+    makeSet(static_cast<uint32_t>(parallelPartSize) * 2);
+    failReadsOf(partName(base, 2), EIO);
+    EXPECT_EQ(merge(partName(base, 1)), StatusPartMissing);
+    expectFailedFile(partName(base, 2), FailureSystem, EIO);
+    EXPECT_EQ(lastSetReport().missingParts.first, std::vector<int32_t>{2});
+}
+
+// A re-split stops before its first part, with 203 naming the file, when it cannot clear
+// the way for its info file and list: nothing of the earlier set is written over.
+struct BlockedReSplit {
+    const char* name;
+    const char* call;
+    const char* file;
+    int32_t reason;
+};
+
+class BlockedReSplitTest : public FaultTest, public ::testing::WithParamInterface<BlockedReSplit> {};
+
+TEST_P(BlockedReSplitTest, StopsBeforeItsFirstPart)
+{
+    makeInput(5000);
+    makeSet(1000);
+    const std::string earlierPart = readFile(partName(base, 1));
+    writeFile(input, patternBytes(5000, 12));
+    failCallsOn(GetParam().call, dir.path(GetParam().file), EACCES);
+    EXPECT_EQ(split(input, 1000), StatusInfoNotCreated);
+    expectFailedFile(dir.path(GetParam().file), GetParam().reason, EACCES);
+    EXPECT_EQ(readFile(partName(base, 1)), earlierPart);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, BlockedReSplitTest,
+    ::testing::Values(BlockedReSplit{"InfoFileNotRemoved", "removeName", "data_part0.qvo", FailureNotRemoved},
+                      BlockedReSplit{"ListNotRemoved", "removeName", "data_parts.sha256", FailureNotRemoved},
+                      BlockedReSplit{"ListNotCreated", "openToWrite", "data_parts.sha256", FailureSystem}),
+    [](const ::testing::TestParamInfo<BlockedReSplit>& info) { return std::string(info.param.name); });
+
+// A list that exists but cannot be opened is not taken for no list: the merge ends with
+// 207, keeps its merged file, and the report names the list with the system's reason.
+TEST_F(FaultTest, AListThatCannotBeOpenedIsNoMissingList)
+{
+    makeInput(5000);
+    makeSet(1000);
+    failOpensOf(checksumListName(base), EACCES);
+    EXPECT_EQ(merge(partName(base, 1)), StatusPartMissing);
+    EXPECT_EQ(readFile(merged), content);
+    EXPECT_EQ(lastSetReport().listState, ListState::Unreadable);
+    EXPECT_EQ(lastSetReport().listProblem.error, EACCES);
+    EXPECT_FALSE(jobState.checksumsChecked.load());
+    EXPECT_FALSE(checkPartSet(partName(base, 1)).whole());
+
+    resetFaults();
+    failReadsOf(checksumListName(base), EIO);
+    EXPECT_EQ(merge(partName(base, 1)), StatusPartMissing);
+    EXPECT_EQ(lastSetReport().listProblem.error, EIO);
+}
+
+// The free-space query is a row of the file-call table like the rest: a query that fails
+// counts as room enough, and the job goes on.
+TEST_F(FaultTest, AFreeSpaceQueryThatFailsCountsAsRoomEnough)
+{
+    makeInput(5000);
+    makeSet(1000);
+    failCallsOn("freeBytesOf", volumeRootOf(merged), EIO);
+    EXPECT_EQ(merge(partName(base, 1)), StatusOk);
+    EXPECT_EQ(callsFailed(), 1);
+    EXPECT_EQ(readFile(merged), content);
+}
+
+// A merge stopped while it writes removes only the merged file it made: a file that
+// someone else moved to that name meanwhile stays.
+TEST_F(FaultTest, AStoppedMergeKeepsAnotherFileAtTheMergedName)
+{
+    makeInput(5000);
+    makeSet(1000);
+    holdOpensOf(partName(base, 3));
+    int32_t code = 0;
+    std::thread job([&] { code = merge(partName(base, 1)); });
+    while (!fileExists(merged) || std::filesystem::file_size(merged) < 2000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    writeFile(dir.path("other.bin"), "someone else's");
+    std::error_code moved;
+    std::filesystem::rename(dir.path("other.bin"), merged, moved);
+    jobState.stopRequested.store(true);
+    releaseHeldOpens();
+    job.join();
+    jobState.stopRequested.store(false);
+    if (moved)
+        GTEST_SKIP() << "no file can be moved over an open one here: " << moved.message();
+    EXPECT_EQ(code, StatusMergedNotWritten);
+    EXPECT_EQ(readFile(merged), "someone else's");
+    EXPECT_TRUE(lastSetReport().mergedFileMade);
 }
 
 // A re-split that stops after its first part, held in the open of part 2 and copied as it

@@ -6,6 +6,8 @@
 #include "worker_fixture.h"
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -50,11 +52,11 @@ TEST_F(JobOptionsTest, ASplitIntoAFolderThatIsGoneCreatesNoPart)
 }
 
 // A split asked to stop keeps what it wrote and writes neither a checksum list nor an info
-// file; a merge asked to stop leaves no merged file, not even the earlier one of that name.
+// file; a merge asked to stop before it wrote a byte keeps the earlier merged file.
 // Small parts are copied one after another, large ones two at a time.
 class JobAskedToStopTest : public JobOptionsTest, public ::testing::WithParamInterface<uint32_t> {};
 
-TEST_P(JobAskedToStopTest, LeavesNoListNoInfoFileAndNoMergedFile)
+TEST_P(JobAskedToStopTest, LeavesNoListNoInfoFileAndKeepsTheEarlierMergedFile)
 {
     const uint32_t partSize = GetParam();
     const std::string base = dir.path("report");
@@ -63,11 +65,17 @@ TEST_P(JobAskedToStopTest, LeavesNoListNoInfoFileAndNoMergedFile)
     writeFile(dir.path("report_merged.txt"), "old");
     jobState.stopRequested.store(true);
     EXPECT_EQ(merge(partName(base, 1)), StatusMergedNotWritten);
-    EXPECT_FALSE(fileExists(dir.path("report_merged.txt")));
+    EXPECT_EQ(readFile(dir.path("report_merged.txt")), "old");
 
+    // The earlier parts are not even opened: none is emptied.
+    std::vector<std::string> parts;
+    for (int32_t part = 1; part <= 3; ++part)
+        parts.push_back(readFile(partName(base, part)));
     EXPECT_EQ(split(input, partSize), StatusInfoNotCreated);
     EXPECT_FALSE(fileExists(infoName(base)));
     EXPECT_FALSE(fileExists(checksumListName(base)));
+    for (int32_t part = 1; part <= 3; ++part)
+        EXPECT_EQ(readFile(partName(base, part)), parts[static_cast<std::size_t>(part) - 1]) << part;
 }
 
 INSTANTIATE_TEST_SUITE_P(PartSizes, JobAskedToStopTest, ::testing::Values(4u, static_cast<uint32_t>(parallelPartSize)));

@@ -90,7 +90,7 @@ TEST_F(MergeWorkerTest, AppendsThePartsThatAreThereAndReportsTheMissingOnes)
     fs::remove(partName(base, 3));
     writeFile(merged, "old");
     EXPECT_EQ(merge(infoName(base)), StatusPartMissing);
-    EXPECT_FALSE(fileExists(merged));
+    EXPECT_EQ(readFile(merged), "old") << "a merge that writes no byte keeps the earlier merged file";
 }
 
 TEST_F(MergeWorkerTest, PartsAboveTheCountAreNotRead)

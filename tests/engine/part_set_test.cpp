@@ -168,6 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
         RecordLineCase{"no second-last dot", sig + "5", StatusInfoInvalid},
         RecordLineCase{"no third-last dot: the count starts at the line's start", sig + "txt.10", StatusInfoInvalid},
         RecordLineCase{"no third-last dot, digits before the signature", "3" + sig + "txt.10", StatusInfoInvalid},
+        RecordLineCase{"the count at the line's start, ended by a NUL", std::string("3\0", 2) + sig + ".10", StatusOk},
         RecordLineCase{"extension with DEL", sig + ".3.t\x7Fx.10", StatusInfoInvalid},
         RecordLineCase{"size far beyond 32 bits", sig + ".3.txt.99999999999999999999", StatusInfoInvalid},
         RecordLineCase{"count beyond 32 bits", sig + ".4294967299.txt.10", StatusInfoInvalid},
@@ -198,7 +199,7 @@ protected:
 
 TEST_F(InfoFileTest, WritesTheTransformedRecordAndReadsItBack)
 {
-    ASSERT_EQ(writeInfoFile(base, {3, ".txt", 10}), StatusOk);
+    ASSERT_EQ(writeInfoFile(base, infoFileBytes({3, ".txt", 10})), StatusOk);
     const std::string stored = readFile(infoName(base));
     EXPECT_EQ(stored.size(), 28u);
     EXPECT_EQ(flipHighBits(stored), sig + ".3.txt.10");
@@ -213,13 +214,14 @@ TEST_F(InfoFileTest, WritesTheTransformedRecordAndReadsItBack)
 TEST_F(InfoFileTest, ReplacesAnEarlierInfoFile)
 {
     writeFile(infoName(base), std::string(100, 'x'));
-    ASSERT_EQ(writeInfoFile(base, {1, ".a", 5}), StatusOk);
+    ASSERT_EQ(writeInfoFile(base, infoFileBytes({1, ".a", 5})), StatusOk);
     EXPECT_EQ(flipHighBits(readFile(infoName(base))), sig + ".1.a.5");
 }
 
 TEST_F(InfoFileTest, ReportsAnInfoFileThatCannotBeCreated)
 {
-    EXPECT_EQ(writeInfoFile(dir.path("missing") + pathSeparator + "report", {1, ".a", 5}), StatusInfoNotCreated);
+    EXPECT_EQ(writeInfoFile(dir.path("missing") + pathSeparator + "report", infoFileBytes({1, ".a", 5})),
+              StatusInfoNotCreated);
 }
 
 TEST_F(InfoFileTest, ReadingStopsAtTheFirstLineEnd)

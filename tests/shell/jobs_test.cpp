@@ -1,10 +1,13 @@
 #include "tests/shell/shell_test_support.h"
 
+#include "common/file_io.h"
 #include "common/job_state.h"
+#include "common/platform.h"
 #include "common/records.h"
 #include "common/status_codes.h"
 #include "engine/workers.h"
 #include "shell/shell.h"
+#include "support/test_files.h"
 
 #include <fstream>
 #include <string>
@@ -211,6 +214,41 @@ std::filesystem::path listWithLine(const std::filesystem::path& directory, const
     return directory / "data_part1.qv";
 }
 
+// A split set with a directory at its list's name: a list that cannot be read.
+std::filesystem::path listUnreadable(const std::filesystem::path& directory)
+{
+    splitSet(directory);
+    std::filesystem::remove(directory / "data_parts.sha256");
+    std::filesystem::create_directory(directory / "data_parts.sha256");
+    return directory / "data_part1.qv";
+}
+
+// A split set whose list holds lines of another set alone.
+std::filesystem::path listOfAnotherSet(const std::filesystem::path& directory)
+{
+    splitSet(directory);
+    std::ofstream(directory / "data_parts.sha256", std::ios::binary | std::ios::trunc)
+        << std::string(64, 'a') << "  other_part1.qv\n";
+    return directory / "data_part1.qv";
+}
+
+// Under the outcome, the status text names the list and what it could not vouch for.
+const std::string listWithoutLineText =
+    std::string(partChangedText) + "\ndata_parts.sha256: holds no line for data_part1.qv";
+// The system's reason for refusing to open a directory as a file: "Is a directory" on
+// Linux, "Permission denied" on Windows.
+std::string reasonForOpeningADirectory()
+{
+    const TempDir dir;
+    const SystemFile file = openForReading(dir.root().string());
+    return failureText(file.problem.failure, file.problem.error);
+}
+
+const std::string listUnreadableText =
+    std::string(partMissingText) + "\ndata_parts.sha256: " + reasonForOpeningADirectory();
+const std::string listOfAnotherSetText =
+    std::string(partChangedText) + "\ndata_parts.sha256: holds no line for any file of the set";
+
 std::filesystem::path emptyFile(const std::filesystem::path& path)
 {
     std::ofstream file(path, std::ios::out | std::ios::binary);
@@ -238,7 +276,9 @@ const MergeCase mergeCases[] = {
     {"FlippedByteInLastPart", [](const std::filesystem::path& d) { return flippedByteIn(d, 3); }, partChangedText,
      false},
     {"PartsSwapped", swappedParts, partChangedText, false},
-    {"ListWithoutALine", listWithoutFirstLine, partChangedText, false},
+    {"ListWithoutALine", listWithoutFirstLine, listWithoutLineText.c_str(), false},
+    {"ListUnreadable", listUnreadable, listUnreadableText.c_str(), false},
+    {"ListOfAnotherSet", listOfAnotherSet, listOfAnotherSetText.c_str(), false},
     {"OneByteMoved", movedByte, partChangedText, false},
     {"TwoLinesForAPart",
      [](const std::filesystem::path& d) { return listWithLine(d, std::string(64, 'a') + "  data_part2.qv"); },

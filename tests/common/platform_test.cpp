@@ -1,4 +1,5 @@
 #include "common/platform.h"
+#include "common/system_file_calls.h"
 #include "support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,7 @@ TEST(FreeSpace, TheVolumeOfAWritableDirectoryHasRoom)
     TempDir dir;
     const std::string file = dir.path("file.bin");
     uint64_t freeBytes = 0;
-    ASSERT_TRUE(queryFreeBytes(volumeRootOf(file), freeBytes));
+    ASSERT_TRUE(freeBytesOf(volumeRootOf(file), freeBytes));
     EXPECT_GT(freeBytes, 0u);
 }
 
@@ -19,7 +20,7 @@ TEST(FreeSpace, AVolumeThatCannotBeReachedIsNotMeasured)
     TempDir dir;
     uint64_t freeBytes = 0;
     const std::string unreachable = dir.path("no-such-dir") + pathSeparator + "deeper" + pathSeparator;
-    EXPECT_FALSE(queryFreeBytes(unreachable, freeBytes));
+    EXPECT_FALSE(freeBytesOf(unreachable, freeBytes));
 }
 
 TEST(VolumeRoot, IsWhereTheFilesAreWritten)

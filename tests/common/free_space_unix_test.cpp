@@ -1,4 +1,5 @@
 #include "common/platform.h"
+#include "common/system_file_calls.h"
 #include "support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,7 @@ TEST(FreeSpace, CountsReservedBlocksOnlyForAProcessThatMayUseThem)
     struct statvfs volume {};
     ASSERT_EQ(statvfs(root.c_str(), &volume), 0);
     uint64_t freeBytes = 0;
-    ASSERT_TRUE(queryFreeBytes(root, freeBytes));
+    ASSERT_TRUE(freeBytesOf(root, freeBytes));
     const uint64_t available = volume.f_bavail * volume.f_frsize;
     const uint64_t withReserve = volume.f_bfree * volume.f_frsize;
     // Other programs write beside the test: allow 64 MiB of drift either way.

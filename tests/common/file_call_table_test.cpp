@@ -58,6 +58,7 @@ struct ArgumentSource {
     SystemFile file;
     char buffer[16] = {};
     FileFacts facts;
+    uint64_t number = 0;
 
     operator const std::string&() const { return path; }
     operator SystemFile() const { return file; }
@@ -65,6 +66,7 @@ struct ArgumentSource {
     operator const char*() const { return buffer; }
     operator FileFacts&() { return facts; }
     operator int64_t() const { return 1; }
+    operator uint64_t&() { return number; }
     operator bool() const { return false; }
 };
 

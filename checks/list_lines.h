@@ -1,0 +1,19 @@
+#pragma once
+#include "engine/set_check.h"
+
+#include <string>
+#include <vector>
+
+// What the front ends say of a set's checksum list, from the report of its pass: nothing
+// for a list that is absent or holds a line for every file of the set; otherwise lines
+// that name the list, never the parts it holds no line for, so that nobody deletes a good
+// part on the word of a list that cannot vouch for it.
+
+// Every line, each "LIST: words" with `listName` as the list's name: the system's reason
+// for a list that cannot be read; one line for a list that vouches for no file of the set;
+// one line per file of the set that it holds no line for (the first listedPartsLimit
+// parts, then how many more).
+std::vector<std::string> listLinesOf(const SetReport& report, const std::string& listName);
+
+// The same in one line, for a window's status text; empty when there is nothing to say.
+std::string listLineOf(const SetReport& report, const std::string& listName);

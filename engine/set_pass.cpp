@@ -1,0 +1,428 @@
+#include "engine/set_pass.h"
+
+#include "common/file_io.h"
+#include "common/job_state.h"
+#include "common/platform.h"
+#include "engine/batch_hasher.h"
+#include "engine/byte_copy.h"
+#include "engine/checksum_list.h"
+#include "engine/part_threads.h"
+#include "engine/worker_steps.h"
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+// The merged file of a merge. It is made with the first part that opens, as a new regular
+// file, right after the earlier file of its name is removed: a name that is still taken by
+// anything is never written through.
+struct MergedFile {
+    std::string name;
+    SystemFile file;
+};
+
+// What the pass holds while it walks: the report it fills, the list, the info file's
+// digest, each part's size by its number (-1 until it opens), which file each part is,
+// and the merged file when the pass is a merge.
+struct SetPass {
+    SetPass(SetReport& filled, bool isMerge) : report(filled), merging(isMerge) {}
+    SetReport& report;
+    bool merging = false;
+    MergedFile merged;
+    ChecksumList list;
+    Sha256Digest infoDigest;
+    std::vector<int32_t> sizes;  // as fullPartSizeOf takes them
+    PartIdentities identities;
+    // Two locks, so that a hashing thread that judges digests never holds up the thread
+    // that opens and copies the parts: `listLock` guards the list and the report's
+    // changedParts, `lock` the rest of the report, the sizes and the identities.
+    std::mutex listLock;
+    std::mutex lock;
+};
+
+// A merge tells the job which files it could not use; a verify only reports them.
+void noteFile(const SetPass& pass, const std::string& name, const FileProblem& problem)
+{
+    if (pass.merging)
+        noteFailedFile(name, problem);
+}
+
+std::atomic<uint64_t>* progressOf(const SetPass& pass)
+{
+    return pass.merging ? &jobState.bytesMoved : nullptr;
+}
+
+// Finds the set's name and reads its info record; false when either is not sound.
+bool readRecord(SetPass& pass, const std::string& setFilePath)
+{
+    SetReport& report = pass.report;
+    report.recordCode = baseNameOfSetFile(setFilePath, report.baseName);
+    if (report.recordCode == StatusOk)
+        report.recordCode = readInfoFile(report.baseName, report.record, &report.infoProblem, &pass.infoDigest);
+    if (report.recordCode == StatusInfoMissing)
+        noteFile(pass, infoName(report.baseName), report.infoProblem);
+    return report.recordCode == StatusOk;
+}
+
+// Names the merged file in `folder` and checks that its volume has room for it.
+bool prepareMergedFile(SetPass& pass, const std::string& folder)
+{
+    const InfoRecord& record = pass.report.record;
+    pass.merged.name = placedIn(folder, mergedName(pass.report.baseName, record.extension));
+    jobState.bytesTotal.store(static_cast<uint64_t>(record.fileSize), std::memory_order_relaxed);
+    if (!volumeLacksRoomFor(pass.merged.name, record.fileSize))
+        return true;
+    pass.report.destinationCode = StatusNoSpace;
+    return false;
+}
+
+// Reads the set's list and notes which files of the set it holds no line for.
+void readList(SetPass& pass)
+{
+    SetReport& report = pass.report;
+    pass.list = readChecksumList(report.baseName, report.record.partCount);
+    report.listName = checksumListName(report.baseName);
+    report.listState = pass.list.state;
+    report.listProblem = pass.list.problem;
+    report.listFormattedLines = pass.list.formattedLines;
+    if (!report.listRead())
+        return;
+    report.infoUnlisted = !listHasLineFor(pass.list, 0);
+    for (int32_t partNumber = 1; partNumber <= report.record.partCount; ++partNumber) {
+        if (!listHasLineFor(pass.list, partNumber))
+            report.unlistedParts.add(partNumber);
+    }
+}
+
+// Makes the merged file, once, after removing an earlier file of its name; false (with
+// the failure noted) when it cannot be made.
+bool ensureMergedFileOpen(SetPass& pass)
+{
+    MergedFile& merged = pass.merged;
+    if (merged.file.isOpen())
+        return true;
+    FileProblem removal;
+    if (!removeRegularFileOrLink(merged.name, removal)) {
+        noteFailedFile(merged.name, FailureNotRemoved, removal.error);
+    } else {
+        merged.file = openForWriting(merged.name, WriteMode::CreateNew);
+        if (merged.file.isOpen())
+            return true;
+        noteFailedFile(merged.name, merged.file.problem);
+    }
+    pass.report.destinationCode = StatusMergedNotWritten;
+    return false;
+}
+
+// Opens part `partNumber` and notes what its opening tells: whether it is there, which file
+// it is and its size. A part that cannot be opened, or that is the merged file itself
+// (which, as cat refuses an input that is its output, is never read as a part), counts as
+// missing and comes back closed; so does every part once the merged file cannot be made.
+SystemFile takePart(SetPass& pass, int32_t partNumber)
+{
+    const std::string name = partName(pass.report.baseName, partNumber);
+    SystemFile part = openForReading(name);
+    if (part.isOpen() && pass.merging && !ensureMergedFileOpen(pass)) {
+        closeFile(part);
+        return part;
+    }
+    if (part.isOpen() && pass.merging && part.identity == pass.merged.file.identity) {
+        closeFile(part);
+        part.problem = {FailureIsMergedFile, 0};
+    }
+    const std::lock_guard<std::mutex> guard(pass.lock);
+    if (!part.isOpen()) {
+        pass.report.missingParts.add(partNumber, part.problem);
+        noteFile(pass, name, part.problem);
+        return part;
+    }
+    notePartIdentity(pass.identities, part.identity, partNumber);
+    pass.sizes[static_cast<std::size_t>(partNumber)] = static_cast<int32_t>(std::min<int64_t>(part.length, INT32_MAX));
+    pass.report.totalSize += part.length;
+    return part;
+}
+
+// Judges a part's digest by its line of the list; either walking thread may call it.
+void judgeDigest(SetPass& pass, int32_t partNumber, const Sha256Digest& digest)
+{
+    const std::lock_guard<std::mutex> guard(pass.listLock);
+    if (judgeByList(pass.list, partNumber, digest) == LineVerdict::Differs)
+        pass.report.changedParts.add(partNumber);
+}
+
+// Copies one part whole through room in the batch being filled, whose hashing thread judges
+// its digest later.
+CopyResult copyIntoBatch(SystemFile part, SystemFile out, int32_t byteCount, int32_t partNumber, BatchHasher& hasher)
+{
+    const CopyResult result = copyPiece(part, &out, batchRoomFor(hasher, byteCount), byteCount);
+    if (result.outcome == CopyComplete) {
+        addToBatch(hasher, partNumber, byteCount);
+        jobState.bytesMoved.fetch_add(static_cast<uint64_t>(byteCount), std::memory_order_relaxed);
+    }
+    return result;
+}
+
+// Reads the bytes of an open part once: into `out`, where the part belongs in the merged
+// file, when there is one; hashed and judged when the list was read, by the batch's
+// hashing thread when a `hasher` is given and the part fits a batch, here otherwise.
+// Without a list a merge lets the system copy them, and a verify reads nothing.
+CopyResult passPartBytes(SetPass& pass, SystemFile part, int32_t partNumber, SystemFile* out, char* buffer,
+                         BatchHasher* hasher)
+{
+    const auto byteCount = static_cast<int32_t>(part.length > INT32_MAX ? INT32_MAX : part.length);
+    if (!pass.report.listRead())
+        return out == nullptr ? CopyResult{} : copyOpenRange(part, *out, byteCount, progressOf(pass));
+    if (hasher != nullptr && byteCount <= batchCapacity)
+        return copyIntoBatch(part, *out, byteCount, partNumber, *hasher);
+    Sha256Digest digest;
+    const CopyResult result = copyAndHash(part, out, byteCount, buffer, digest, progressOf(pass));
+    if (result.outcome == CopyComplete)
+        judgeDigest(pass, partNumber, digest);
+    return result;
+}
+
+// Takes in how a part's copy ended: false when the walk must end (the merged file could
+// not be written, or the job was asked to stop).
+bool settlePart(SetPass& pass, const CopyResult& result, int32_t partNumber)
+{
+    const std::lock_guard<std::mutex> guard(pass.lock);
+    if (result.outcome == CopyWriteFailed) {
+        noteFile(pass, pass.merged.name, result.problem);
+        pass.report.destinationCode = StatusMergedNotWritten;
+    } else if (result.outcome == CopyReadFailed) {
+        pass.report.missingParts.add(partNumber, result.problem);
+        noteFile(pass, partName(pass.report.baseName, partNumber), result.problem);
+    }
+    return result.outcome == CopyComplete || result.outcome == CopyReadFailed;
+}
+
+// A merge of small parts, or of a set without a list: the parts one after another on the
+// job's thread, appended at the merged file's end, with their digests made on a batch's
+// hashing thread.
+void walkInOrder(SetPass& pass)
+{
+    const std::unique_ptr<char[]> buffer(new char[copyChunkSize]);
+    BatchHasher* hasher = pass.report.listRead()
+                              ? startBatchHasher([&pass](int32_t partNumber, const Sha256Digest& digest) {
+                                    judgeDigest(pass, partNumber, digest);
+                                })
+                              : nullptr;
+    for (int32_t partNumber = 1; partNumber <= pass.report.record.partCount && !stopRequested(); ++partNumber) {
+        SystemFile part = takePart(pass, partNumber);
+        if (!part.isOpen() && pass.report.destinationCode != StatusOk)
+            break;
+        if (!part.isOpen())
+            continue;
+        const CopyResult result = passPartBytes(pass, part, partNumber, &pass.merged.file, buffer.get(), hasher);
+        closeFile(part);
+        if (!settlePart(pass, result, partNumber))
+            break;
+    }
+    if (hasher != nullptr)
+        finishBatchHasher(hasher);
+}
+
+// The parts of a merge two at a time, each opened once before the copy to learn where it
+// goes, and the two handles on the merged file they are written through.
+struct PlacedParts {
+    std::vector<SystemFile> files;  // by part number; closed for a part that did not open
+    std::vector<int64_t> offsets;   // by part number: where the part goes
+    SystemFile outs[2];
+};
+
+// Opens every part in order and places it after the ones before; then a second handle on
+// the merged file, which must lead to the file just made. False when there is nothing to
+// copy or the merged file cannot be written.
+bool placeParts(SetPass& pass, PlacedParts& placed)
+{
+    const auto slots = static_cast<std::size_t>(pass.report.record.partCount) + 1;
+    placed.files.resize(slots);
+    placed.offsets.assign(slots, 0);
+    int64_t offset = 0;
+    for (std::size_t partNumber = 1; partNumber < slots; ++partNumber) {
+        placed.files[partNumber] = takePart(pass, static_cast<int32_t>(partNumber));
+        placed.offsets[partNumber] = offset;
+        offset += placed.files[partNumber].isOpen() ? placed.files[partNumber].length : 0;
+    }
+    if (!pass.merged.file.isOpen())
+        return false;
+    placed.outs[0] = pass.merged.file;
+    placed.outs[1] = openForWriting(pass.merged.name, WriteMode::Replace);
+    if (placed.outs[1].isOpen() && placed.outs[1].identity == pass.merged.file.identity)
+        return true;
+    noteFailedFile(pass.merged.name,
+                   placed.outs[1].isOpen() ? FileProblem{FailureNotRegular, 0} : placed.outs[1].problem);
+    if (placed.outs[1].isOpen())
+        closeFile(placed.outs[1]);
+    pass.report.destinationCode = StatusMergedNotWritten;
+    return false;
+}
+
+// Closes whatever of a merge's placed parts is still open, and its second handle on the
+// merged file, whose failed close is a failed write.
+void releasePlacedParts(SetPass& pass, PlacedParts& placed)
+{
+    for (SystemFile& part : placed.files) {
+        if (part.isOpen())
+            closeFile(part);
+    }
+    if (placed.outs[1].isOpen() && !closeFile(placed.outs[1]))
+        settlePart(pass, {CopyWriteFailed, {FailureSystem, lastSystemError()}}, 0);
+}
+
+// Reads the parts two at a time, one on each core: a verify opens each as it comes to it,
+// a merge copies each from the handle it placed to its place in the merged file.
+void walkTwoAtATime(SetPass& pass)
+{
+    PlacedParts placed;
+    if (pass.merging && !placeParts(pass, placed)) {
+        releasePlacedParts(pass, placed);
+        return;
+    }
+    std::unique_ptr<char[]> buffers[2] = {std::unique_ptr<char[]>(new char[copyChunkSize]),
+                                          std::unique_ptr<char[]>(new char[copyChunkSize])};
+    forEachPartOnTwoThreads(pass.report.record.partCount, [&](int thread, int32_t partNumber) {
+        if (stopRequested())
+            return false;
+        const auto slot = static_cast<std::size_t>(partNumber);
+        SystemFile part = pass.merging ? placed.files[slot] : takePart(pass, partNumber);
+        if (!part.isOpen())
+            return true;
+        SystemFile* out = pass.merging ? &placed.outs[thread] : nullptr;
+        CopyResult result{CopyWriteFailed, {FailureSystem, 0}};
+        if (out == nullptr || seekTo(*out, placed.offsets[slot]))
+            result = passPartBytes(pass, part, partNumber, out, buffers[thread].get(), nullptr);
+        else
+            result.problem.error = lastSystemError();
+        closeFile(pass.merging ? placed.files[slot] : part);
+        return settlePart(pass, result, partNumber);
+    });
+    releasePlacedParts(pass, placed);
+}
+
+// Walks the parts: a verify and a merge of large parts with a list two at a time, one
+// core hashing each; a merge of small parts, or without a list, in order.
+void walkParts(SetPass& pass)
+{
+    const InfoRecord& record = pass.report.record;
+    pass.sizes.assign(static_cast<std::size_t>(record.partCount) + 1, -1);
+    reserveIdentities(pass.identities, record.partCount);
+    const bool largeParts = record.partCount > 1 && record.fileSize / record.partCount >= parallelPartSize;
+    if (!pass.merging || (pass.report.listRead() && largeParts))
+        walkTwoAtATime(pass);
+    else
+        walkInOrder(pass);
+}
+
+// Notes, for a merge, the first file the judging found not as it was split: a part that
+// its line or an earlier part contradicts, then the info file, then a part of the wrong
+// size.
+void noteFirstDamaged(SetPass& pass)
+{
+    const SetReport& report = pass.report;
+    int32_t first = 0;
+    for (const PartList* parts : {&report.changedParts, &report.repeatedParts}) {
+        if (!parts->first.empty() && (first == 0 || parts->first.front() < first))
+            first = parts->first.front();
+    }
+    if (first == 0 && report.infoChanged)
+        noteFile(pass, infoName(report.baseName), {FailureNotAsSplit, 0});
+    if (first == 0 && !report.infoChanged && !report.wrongSizeParts.first.empty())
+        first = report.wrongSizeParts.first.front();
+    if (first != 0)
+        noteFile(pass, partName(report.baseName, first), {FailureNotAsSplit, 0});
+}
+
+// Judges what the walk found: every part's size by the layout rule, the parts that are one
+// file, and the info file by its line.
+void judgeSet(SetPass& pass)
+{
+    SetReport& report = pass.report;
+    report.stopped = pass.merging && stopRequested();
+    report.fullPartSize = fullPartSizeOf(pass.sizes);
+    for (int32_t partNumber = 1; partNumber <= report.record.partCount; ++partNumber) {
+        const int64_t size = pass.sizes[static_cast<std::size_t>(partNumber)];
+        if (size >= 0 && !partSizeFits(size, partNumber, report.fullPartSize, report.record))
+            report.wrongSizeParts.add(partNumber);
+    }
+    findRepeatedParts(pass.identities, report.repeatedParts);
+    report.infoChanged = report.listRead() && judgeByList(pass.list, 0, pass.infoDigest) == LineVerdict::Differs;
+    closeChecksumList(pass.list);
+    if (report.missingParts.count == 0 && report.destinationCode == StatusOk)
+        noteFirstDamaged(pass);
+}
+
+// Closes the merged file and measures it; a merge that was asked to stop removes it, while
+// its name still leads to it.
+void finishMergedFile(SetPass& pass)
+{
+    MergedFile& merged = pass.merged;
+    if (!merged.file.isOpen())
+        return;
+    pass.report.mergedFileMade = true;
+    const FileIdentity made = merged.file.identity;
+    pass.report.mergedLength = currentLength(merged.file);
+    if (!closeFile(merged.file) && !pass.report.stopped)
+        settlePart(pass, {CopyWriteFailed, {FailureSystem, lastSystemError()}}, 0);
+    if (pass.report.stopped)
+        removeFileIfIdentical(merged.name, made);
+}
+
+SetReport keptReport;
+
+}  // namespace
+
+SetReport passOverSet(const std::string& setFilePath, const std::string* outputFolder)
+{
+    SetReport report;
+    SetPass pass(report, outputFolder != nullptr);
+    if (!readRecord(pass, setFilePath) || (outputFolder != nullptr && !prepareMergedFile(pass, *outputFolder)))
+        return report;
+    readList(pass);
+    if (pass.merging && stopRequested()) {
+        closeChecksumList(pass.list);
+        report.stopped = true;
+        return report;
+    }
+    walkParts(pass);
+    judgeSet(pass);
+    // Rebuilding damaged parts from recovery data belongs here: the report names every part
+    // that is missing or not as it was split, and a merge's file is still open for their
+    // bytes.
+    finishMergedFile(pass);
+    return report;
+}
+
+SetReport checkPartSet(const std::string& setFilePath)
+{
+    return passOverSet(setFilePath, nullptr);
+}
+
+StatusCode mergeOutcomeOf(const SetReport& report)
+{
+    if (report.recordCode != StatusOk)
+        return report.recordCode;
+    if (report.stopped)
+        return StatusMergedNotWritten;
+    if (report.destinationCode != StatusOk)
+        return report.destinationCode;
+    if (report.missingParts.count > 0 || report.listState == ListState::Unreadable)
+        return StatusPartMissing;
+    if (!report.partsSound() || (report.listRead() && !report.listCoversSet()))
+        return StatusPartChanged;
+    return report.mergedLength == report.record.fileSize ? StatusOk : StatusSizeMismatch;
+}
+
+const SetReport& lastSetReport()
+{
+    return keptReport;
+}
+
+void keepSetReport(SetReport report)
+{
+    keptReport = std::move(report);
+}
