@@ -60,6 +60,31 @@ void printPartLists(const std::string& file, const SetReport& report, bool reaso
         printError(file, "the info file differs from its checksum");
 }
 
+std::string setFileOf(const SetReport& report, int32_t fileNumber)
+{
+    return fileNumber == 0 ? infoName(report.baseName) : partName(report.baseName, fileNumber);
+}
+
+// What the set's recovery data can do for a set that is not whole: how many files are
+// damaged and how many it can rebuild, or that the set has none.
+void printRecoveryLines(const std::string& file, const SetReport& report)
+{
+    const RecoveryVerdict& recovery = report.recovery;
+    if (recovery.damagedFiles == 0)
+        return;
+    if (!recovery.found) {
+        printError(file, "the set has no recovery data that could rebuild a damaged file");
+        return;
+    }
+    const std::string damaged = std::to_string(recovery.damagedFiles);
+    printError(recovery.indexName, damaged + (recovery.damagedFiles == 1 ? " file is" : " files are") +
+                                       " damaged or missing; the recovery data can rebuild " +
+                                       std::to_string(recovery.rebuildable.size()) + " of them");
+    for (const int32_t fileNumber : recovery.rebuildable)
+        printError(setFileOf(report, fileNumber),
+                   "can be rebuilt from the recovery data: par2 repair " + recovery.indexName);
+}
+
 // What the set's list could not vouch for, in lines that name the list.
 void printListLines(const SetReport& report)
 {
@@ -83,6 +108,7 @@ void printFailedFiles(const std::string& file, int32_t code)
     if (code == StatusPartMissing || code == StatusSizeMismatch || code == StatusPartChanged) {
         printListLines(lastSetReport());
         printPartLists(file, lastSetReport(), false);
+        printRecoveryLines(file, lastSetReport());
     }
 }
 
@@ -158,6 +184,8 @@ void printMergeSummary(const std::string& folder)
                               ? "every part matched its checksum"
                               : "only sizes were checked (no checksum list)";
     std::printf("merged %s (%d bytes); %s\n", merged.c_str(), record.fileSize, checked);
+    for (const int32_t fileNumber : report.recovery.rebuilt)
+        std::printf("rebuilt %s from the recovery data\n", fileNameOf(setFileOf(report, fileNumber)).c_str());
 }
 
 namespace {
@@ -182,6 +210,7 @@ int reportVerify(const std::string& file, const SetReport& report)
 {
     printListLines(report);
     printPartLists(file, report, true);
+    printRecoveryLines(file, report);
 
     const InfoRecord& record = report.record;
     if (report.whole()) {

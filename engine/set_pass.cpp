@@ -7,6 +7,7 @@
 #include "engine/byte_copy.h"
 #include "engine/checksum_list.h"
 #include "engine/part_threads.h"
+#include "engine/set_heal.h"
 #include "engine/worker_steps.h"
 
 #include <algorithm>
@@ -32,6 +33,9 @@ struct SetPass {
     SetPass(SetReport& filled, bool isMerge) : report(filled), merging(isMerge) {}
     SetReport& report;
     bool merging = false;
+    // A part read from a file rebuilt from the recovery data instead of its own (0: none).
+    int32_t rebuiltPart = 0;
+    std::string rebuiltPath;
     MergedFile merged;
     ChecksumList list;
     Sha256Digest infoDigest;
@@ -125,7 +129,7 @@ bool ensureMergedFileOpen(SetPass& pass)
 SystemFile takePart(SetPass& pass, int32_t partNumber)
 {
     const std::string name = partName(pass.report.baseName, partNumber);
-    SystemFile part = openForReading(name);
+    SystemFile part = openForReading(partNumber == pass.rebuiltPart ? pass.rebuiltPath : name);
     if (part.isOpen() && pass.merging && !ensureMergedFileOpen(pass)) {
         closeFile(part);
         return part;
@@ -372,14 +376,14 @@ void finishMergedFile(SetPass& pass)
         removeFileIfIdentical(merged.name, made);
 }
 
-SetReport keptReport;
-
-}  // namespace
-
-SetReport passOverSet(const std::string& setFilePath, const std::string* outputFolder)
+// The one walk over the set, with part `rebuiltPart` (0: none) read from `rebuiltPath`.
+SetReport walkSet(const std::string& setFilePath, const std::string* outputFolder, int32_t rebuiltPart,
+                  const std::string& rebuiltPath)
 {
     SetReport report;
     SetPass pass(report, outputFolder != nullptr);
+    pass.rebuiltPart = rebuiltPart;
+    pass.rebuiltPath = rebuiltPath;
     if (!readRecord(pass, setFilePath) || (outputFolder != nullptr && !prepareMergedFile(pass, *outputFolder)))
         return report;
     readList(pass);
@@ -390,11 +394,57 @@ SetReport passOverSet(const std::string& setFilePath, const std::string* outputF
     }
     walkParts(pass);
     judgeSet(pass);
-    // Rebuilding damaged parts from recovery data belongs here: the report names every part
-    // that is missing or not as it was split, and a merge's file is still open for their
-    // bytes.
     finishMergedFile(pass);
     return report;
+}
+
+// Whether the pass found a set that is not whole where recovery data could help: its record
+// sound, nothing stopped, the destination written.
+bool worthHealing(const SetReport& report)
+{
+    return report.recordCode == StatusOk && !report.stopped && report.destinationCode == StatusOk && !report.whole() &&
+           !damagedFilesOf(report).empty();
+}
+
+// A merge that found one damaged part the recovery data can rebuild: the part is rebuilt
+// beside the merged file, the set walked again with the rebuilt part in its place (its
+// bytes judged by the part's line of the list like any other), and the rebuilt file
+// removed. The set's own files are never changed. The report of the first walk stays when
+// the part cannot be rebuilt.
+SetReport mergeWithRebuiltPart(SetReport report, const SetRecovery& recovery, const std::string& setFilePath,
+                               const std::string& outputFolder)
+{
+    const int32_t partNumber = report.recovery.rebuildable.front();
+    const std::string rebuilt = rebuildingName(outputFolder, report.baseName, partNumber);
+    FileProblem notRemoved;  // one a crash left; a name that stays fails the rebuild below
+    removeRegularFileOrLink(rebuilt, notRemoved);
+    if (!rebuildSetFile(recovery, report.baseName, partNumber, rebuilt))
+        return report;
+    // The second walk's failures and progress are the job's; the first's are healed.
+    jobState.failedFiles.store(0, std::memory_order_relaxed);
+    jobState.bytesMoved.store(0, std::memory_order_relaxed);
+    SetReport healed = walkSet(setFilePath, &outputFolder, partNumber, rebuilt);
+    removeRegularFileOrLink(rebuilt, notRemoved);
+    healed.recovery = report.recovery;
+    if (mergeOutcomeOf(healed) == StatusOk)
+        healed.recovery.rebuilt.push_back(partNumber);
+    return healed;
+}
+
+SetReport keptReport;
+
+}  // namespace
+
+SetReport passOverSet(const std::string& setFilePath, const std::string* outputFolder)
+{
+    SetReport report = walkSet(setFilePath, outputFolder, 0, std::string());
+    SetRecovery recovery;
+    if (!worthHealing(report) || !judgeSetRecovery(report, recovery))
+        return report;
+    const bool partRebuildable = !report.recovery.rebuildable.empty() && report.recovery.rebuildable.front() != 0;
+    if (outputFolder == nullptr || !partRebuildable || stopRequested())
+        return report;
+    return mergeWithRebuiltPart(report, recovery, setFilePath, *outputFolder);
 }
 
 SetReport checkPartSet(const std::string& setFilePath)
