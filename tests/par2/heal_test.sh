@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Merge and verify heal a set from its recovery data: one missing or damaged part of a set
+# that `split -r 1` protected, or that `par2 create -s<part size> -c1` protected by hand,
+# is rebuilt, the merged file is the original, the summary names the rebuilt part and the
+# set's own files are left as they were. Two damaged files are more than one recovery slice
+# rebuilds: the merge fails as without recovery data and says so.
+# Usage: heal_test.sh QUORVANTELINE_CLI
+set -euo pipefail
+cli=$1
+command -v par2 >/dev/null || { echo "par2 (par2cmdline) is not installed" >&2; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+# flip_byte FILE OFFSET: inverts every bit of one byte, so the file always changes.
+flip_byte() {
+    local byte
+    byte=$(od -An -tu1 -j"$2" -N1 "$1" | tr -d ' ')
+    printf "\\$(printf '%03o' $((byte ^ 255)))" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none
+}
+
+# The set's files and their digests, to see that a merge changed none of them.
+set_state() { (cd "$1" && ls -1 && sha256sum report_part* report_parts* 2>/dev/null || true); }
+
+# heals FOLDER DAMAGE PART: after DAMAGE (run in a copy of FOLDER), merge ends in success
+# with the original, names PART as rebuilt and leaves the set as it was, and verify exits
+# 20 saying that the recovery data can rebuild PART.
+heals() {
+    local folder=$1 damage=$2 part=$3 copy="$1.heal"
+    rm -rf "$copy" && cp -r "$folder" "$copy"
+    (cd "$copy" && rm -f report_merged.bin && eval "$damage")
+    local before verify_status=0
+    before=$(set_state "$copy")
+    "$cli" verify "$copy/report_part0.qvo" >"$work/out" 2>&1 || verify_status=$?
+    [ "$verify_status" -eq 20 ] || fail "$damage: verify exits $verify_status, not 20"
+    grep -q "$part: can be rebuilt from the recovery data" "$work/out" || fail "$damage: verify does not offer $part"
+    "$cli" merge "$copy/report_part0.qvo" >"$work/out" 2>&1 || fail "$damage: merge failed: $(cat "$work/out")"
+    grep -qx "rebuilt $part from the recovery data" "$work/out" || fail "$damage: the summary names no rebuilt $part"
+    cmp -s "$copy/report_merged.bin" "$work/original" || fail "$damage: the merged file is not the original"
+    rm -f "$copy/report_merged.bin"
+    [ "$before" = "$(set_state "$copy")" ] || fail "$damage: the merge changed the set's files"
+}
+
+head -c 1000003 /dev/urandom >"$work/original"
+mkdir "$work/ours" && cp "$work/original" "$work/ours/report.bin"
+"$cli" split -q -n 7 -r 1 "$work/ours/report.bin" >/dev/null && rm "$work/ours/report.bin"
+heals "$work/ours" "rm report_part3.qv" report_part3.qv
+heals "$work/ours" "flip_byte report_part2.qv 3" report_part2.qv
+heals "$work/ours" "rm report_part7.qv" report_part7.qv
+heals "$work/ours" "truncate -s 100 report_part5.qv" report_part5.qv
+
+# A set protected by hand with par2cmdline, one slice per part: NAME.par2 and its volume.
+mkdir "$work/byhand" && cp "$work/original" "$work/byhand/report.bin"
+"$cli" split -q -n 4 "$work/byhand/report.bin" >/dev/null && rm "$work/byhand/report.bin"
+(cd "$work/byhand" && par2 create -q -s250004 -c1 report.par2 report_part*.qv report_part0.qvo >/dev/null)
+heals "$work/byhand" "rm report_part2.qv" report_part2.qv
+heals "$work/byhand" "flip_byte report_part4.qv 9" report_part4.qv
+
+# Two damaged files with one recovery slice: the merge fails as it would without it.
+rm -rf "$work/two" && cp -r "$work/ours" "$work/two" && rm "$work/two/report_part1.qv"
+flip_byte "$work/two/report_part6.qv" 0
+status=0
+"$cli" merge "$work/two/report_part2.qv" >"$work/out" 2>&1 || status=$?
+[ "$status" -eq 7 ] || fail "two damaged files: merge exits $status, not 7"
+grep -q "2 files are damaged or missing; the recovery data can rebuild 0 of them" "$work/out" ||
+    fail "two damaged files: no line counts them against the recovery data"
+grep -q "rebuilt" "$work/out" && fail "two damaged files: a file is called rebuilt"
+
+[ "$failures" -eq 0 ] && echo "heal tests passed"
+exit $((failures > 0))
