@@ -65,8 +65,8 @@ std::string setFileOf(const SetReport& report, int32_t fileNumber)
     return fileNumber == 0 ? infoName(report.baseName) : partName(report.baseName, fileNumber);
 }
 
-// What the set's recovery data can do for a set that is not whole: how many files are
-// damaged and how many it can rebuild, or that the set has none.
+}  // namespace
+
 void printRecoveryLines(const std::string& file, const SetReport& report)
 {
     const RecoveryVerdict& recovery = report.recovery;
@@ -84,6 +84,8 @@ void printRecoveryLines(const std::string& file, const SetReport& report)
         printError(setFileOf(report, fileNumber),
                    "can be rebuilt from the recovery data: par2 repair " + recovery.indexName);
 }
+
+namespace {
 
 // What the set's list could not vouch for, in lines that name the list.
 void printListLines(const SetReport& report)
@@ -108,8 +110,8 @@ void printFailedFiles(const std::string& file, int32_t code)
     if (code == StatusPartMissing || code == StatusSizeMismatch || code == StatusPartChanged) {
         printListLines(lastSetReport());
         printPartLists(file, lastSetReport(), false);
-        printRecoveryLines(file, lastSetReport());
     }
+    printRecoveryLines(file, lastSetReport());
 }
 
 namespace {

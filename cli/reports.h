@@ -32,6 +32,11 @@ void warnOfLeftoverParts(const std::string& baseName, int32_t partCount);
 // -C folder when one was given.
 void printMergeSummary(const std::string& folder);
 
+// What the set's recovery data can do for a set that is not whole: how many files are
+// damaged or missing and how many it can rebuild, each of those with the command that
+// rebuilds it, or that the set has none. Nothing for a set whose recovery was not judged.
+void printRecoveryLines(const std::string& file, const SetReport& report);
+
 // What verify found of the set of `file`, whose record is sound: its list's and its parts'
 // lines and the verdict. Returns the exit status.
 int reportVerify(const std::string& file, const SetReport& report);

@@ -49,6 +49,10 @@ int32_t addDamaged(std::vector<int32_t>& files, const PartList& parts)
 // The set's damaged files: those listed, by number, and how many more are only counted.
 int32_t collectDamaged(const SetReport& report, std::vector<int32_t>& files)
 {
+    if (report.recordCode == StatusInfoMissing || report.recordCode == StatusInfoInvalid) {
+        files.push_back(0);  // the parts are not walked without a record
+        return 0;
+    }
     if (report.infoChanged)
         files.push_back(0);
     int32_t unlisted = 0;
@@ -95,7 +99,10 @@ bool judgeSetRecovery(SetReport& report, SetRecovery& recovery)
         return false;
     verdict.found = true;
     verdict.indexName = recovery.paths.front();
-    recovery.inputPaths = inputPathsOf(recovery.set, report.baseName, report.record.partCount);
+    // Without a record, a set's parts are at most the recovery set's files.
+    const auto partCount =
+        report.recordCode == StatusOk ? report.record.partCount : static_cast<int32_t>(recovery.set.files.size());
+    recovery.inputPaths = inputPathsOf(recovery.set, report.baseName, partCount);
     // One recovery slice rebuilds one file: with more damaged, none can be rebuilt.
     if (damaged.size() != 1 || verdict.damagedFiles != 1)
         return true;

@@ -33,8 +33,9 @@ struct SetPass {
     SetPass(SetReport& filled, bool isMerge) : report(filled), merging(isMerge) {}
     SetReport& report;
     bool merging = false;
-    // A part read from a file rebuilt from the recovery data instead of its own (0: none).
-    int32_t rebuiltPart = 0;
+    // A file of the set (0 the info file, -1 none) read from a file rebuilt from the recovery
+    // data instead of its own.
+    int32_t rebuiltFile = -1;
     std::string rebuiltPath;
     MergedFile merged;
     ChecksumList list;
@@ -66,7 +67,8 @@ bool readRecord(SetPass& pass, const std::string& setFilePath)
     SetReport& report = pass.report;
     report.recordCode = baseNameOfSetFile(setFilePath, report.baseName);
     if (report.recordCode == StatusOk)
-        report.recordCode = readInfoFile(report.baseName, report.record, &report.infoProblem, &pass.infoDigest);
+        report.recordCode = readInfoFileAt(pass.rebuiltFile == 0 ? pass.rebuiltPath : infoName(report.baseName),
+                                           report.record, &report.infoProblem, &pass.infoDigest);
     if (report.recordCode == StatusInfoMissing)
         noteFile(pass, infoName(report.baseName), report.infoProblem);
     return report.recordCode == StatusOk;
@@ -129,7 +131,7 @@ bool ensureMergedFileOpen(SetPass& pass)
 SystemFile takePart(SetPass& pass, int32_t partNumber)
 {
     const std::string name = partName(pass.report.baseName, partNumber);
-    SystemFile part = openForReading(partNumber == pass.rebuiltPart ? pass.rebuiltPath : name);
+    SystemFile part = openForReading(partNumber == pass.rebuiltFile ? pass.rebuiltPath : name);
     if (part.isOpen() && pass.merging && !ensureMergedFileOpen(pass)) {
         closeFile(part);
         return part;
@@ -376,13 +378,13 @@ void finishMergedFile(SetPass& pass)
         removeFileIfIdentical(merged.name, made);
 }
 
-// The one walk over the set, with part `rebuiltPart` (0: none) read from `rebuiltPath`.
-SetReport walkSet(const std::string& setFilePath, const std::string* outputFolder, int32_t rebuiltPart,
+// The one walk over the set, with file `rebuiltFile` (-1: none) read from `rebuiltPath`.
+SetReport walkSet(const std::string& setFilePath, const std::string* outputFolder, int32_t rebuiltFile,
                   const std::string& rebuiltPath)
 {
     SetReport report;
     SetPass pass(report, outputFolder != nullptr);
-    pass.rebuiltPart = rebuiltPart;
+    pass.rebuiltFile = rebuiltFile;
     pass.rebuiltPath = rebuiltPath;
     if (!readRecord(pass, setFilePath) || (outputFolder != nullptr && !prepareMergedFile(pass, *outputFolder)))
         return report;
@@ -398,36 +400,40 @@ SetReport walkSet(const std::string& setFilePath, const std::string* outputFolde
     return report;
 }
 
-// Whether the pass found a set that is not whole where recovery data could help: its record
-// sound, nothing stopped, the destination written.
+// Whether the pass found a set that is not whole where recovery data could help: an info
+// file that cannot be read or holds no valid record, or a sound record with a damaged
+// file; nothing stopped, the destination written.
 bool worthHealing(const SetReport& report)
 {
+    if (report.recordCode == StatusInfoMissing || report.recordCode == StatusInfoInvalid)
+        return true;
     return report.recordCode == StatusOk && !report.stopped && report.destinationCode == StatusOk && !report.whole() &&
            !damagedFilesOf(report).empty();
 }
 
-// A merge that found one damaged part the recovery data can rebuild: the part is rebuilt
-// beside the merged file, the set walked again with the rebuilt part in its place (its
-// bytes judged by the part's line of the list like any other), and the rebuilt file
+// A merge that found one damaged file the recovery data can rebuild: the file is rebuilt
+// beside the merged file, the set walked again with the rebuilt file in its place (its
+// bytes judged by its line of the list like any other; a rebuilt info file gives the
+// record, so the merged name and the part count come from it), and the rebuilt file
 // removed. The set's own files are never changed. The report of the first walk stays when
-// the part cannot be rebuilt.
-SetReport mergeWithRebuiltPart(SetReport report, const SetRecovery& recovery, const std::string& setFilePath,
+// the file cannot be rebuilt.
+SetReport mergeWithRebuiltFile(SetReport report, const SetRecovery& recovery, const std::string& setFilePath,
                                const std::string& outputFolder)
 {
-    const int32_t partNumber = report.recovery.rebuildable.front();
-    const std::string rebuilt = rebuildingName(outputFolder, report.baseName, partNumber);
+    const int32_t fileNumber = report.recovery.rebuildable.front();
+    const std::string rebuilt = rebuildingName(outputFolder, report.baseName, fileNumber);
     FileProblem notRemoved;  // one a crash left; a name that stays fails the rebuild below
     removeRegularFileOrLink(rebuilt, notRemoved);
-    if (!rebuildSetFile(recovery, report.baseName, partNumber, rebuilt))
+    if (!rebuildSetFile(recovery, report.baseName, fileNumber, rebuilt))
         return report;
     // The second walk's failures and progress are the job's; the first's are healed.
     jobState.failedFiles.store(0, std::memory_order_relaxed);
     jobState.bytesMoved.store(0, std::memory_order_relaxed);
-    SetReport healed = walkSet(setFilePath, &outputFolder, partNumber, rebuilt);
+    SetReport healed = walkSet(setFilePath, &outputFolder, fileNumber, rebuilt);
     removeRegularFileOrLink(rebuilt, notRemoved);
     healed.recovery = report.recovery;
     if (mergeOutcomeOf(healed) == StatusOk)
-        healed.recovery.rebuilt.push_back(partNumber);
+        healed.recovery.rebuilt.push_back(fileNumber);
     return healed;
 }
 
@@ -437,14 +443,13 @@ SetReport keptReport;
 
 SetReport passOverSet(const std::string& setFilePath, const std::string* outputFolder)
 {
-    SetReport report = walkSet(setFilePath, outputFolder, 0, std::string());
+    SetReport report = walkSet(setFilePath, outputFolder, -1, std::string());
     SetRecovery recovery;
     if (!worthHealing(report) || !judgeSetRecovery(report, recovery))
         return report;
-    const bool partRebuildable = !report.recovery.rebuildable.empty() && report.recovery.rebuildable.front() != 0;
-    if (outputFolder == nullptr || !partRebuildable || stopRequested())
+    if (outputFolder == nullptr || report.recovery.rebuildable.empty() || stopRequested())
         return report;
-    return mergeWithRebuiltPart(report, recovery, setFilePath, *outputFolder);
+    return mergeWithRebuiltFile(report, recovery, setFilePath, *outputFolder);
 }
 
 SetReport checkPartSet(const std::string& setFilePath)

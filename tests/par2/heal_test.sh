@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Merge and verify heal a set from its recovery data: one missing or damaged part of a set
+# Merge and verify heal a set from its recovery data: one missing or damaged file of a set
 # that `split -r 1` protected, or that `par2 create -s<part size> -c1` protected by hand,
 # is rebuilt, the merged file is the original, the summary names the rebuilt part and the
 # set's own files are left as they were. Two damaged files are more than one recovery slice
@@ -49,6 +49,9 @@ heals "$work/ours" "rm report_part3.qv" report_part3.qv
 heals "$work/ours" "flip_byte report_part2.qv 3" report_part2.qv
 heals "$work/ours" "rm report_part7.qv" report_part7.qv
 heals "$work/ours" "truncate -s 100 report_part5.qv" report_part5.qv
+# The info file first: the record, the merged name and the part count come from it.
+heals "$work/ours" "rm report_part0.qvo" report_part0.qvo
+heals "$work/ours" "echo no record >report_part0.qvo" report_part0.qvo
 
 # A set protected by hand with par2cmdline, one slice per part: NAME.par2 and its volume.
 mkdir "$work/byhand" && cp "$work/original" "$work/byhand/report.bin"
@@ -56,6 +59,7 @@ mkdir "$work/byhand" && cp "$work/original" "$work/byhand/report.bin"
 (cd "$work/byhand" && par2 create -q -s250004 -c1 report.par2 report_part*.qv report_part0.qvo >/dev/null)
 heals "$work/byhand" "rm report_part2.qv" report_part2.qv
 heals "$work/byhand" "flip_byte report_part4.qv 9" report_part4.qv
+heals "$work/byhand" "rm report_part0.qvo" report_part0.qvo
 
 # Two damaged files with one recovery slice: the merge fails as it would without it.
 rm -rf "$work/two" && cp -r "$work/ours" "$work/two" && rm "$work/two/report_part1.qv"
