@@ -163,7 +163,7 @@ int runVerify(const CommandLine& line)
         if (report.recordCode == StatusInfoMissing)
             printError(infoName(report.baseName), failureText(report.infoProblem.failure, report.infoProblem.error));
         printError(line.file, findStatusOutcome(report.recordCode)->message);
-        printRecoveryLines(line.file, report);
+        printRecoveryLines(report);
         printError(line.file, "the part set is broken");
         return exitRefused;
     }

@@ -67,15 +67,12 @@ std::string setFileOf(const SetReport& report, int32_t fileNumber)
 
 }  // namespace
 
-void printRecoveryLines(const std::string& file, const SetReport& report)
+void printRecoveryLines(const SetReport& report)
 {
     const RecoveryVerdict& recovery = report.recovery;
-    if (recovery.damagedFiles == 0)
+    // A set without recovery data is told of as it always was.
+    if (recovery.damagedFiles == 0 || !recovery.found)
         return;
-    if (!recovery.found) {
-        printError(file, "the set has no recovery data that could rebuild a damaged file");
-        return;
-    }
     const std::string damaged = std::to_string(recovery.damagedFiles);
     printError(recovery.indexName, damaged + (recovery.damagedFiles == 1 ? " file is" : " files are") +
                                        " damaged or missing; the recovery data can rebuild " +
@@ -111,7 +108,7 @@ void printFailedFiles(const std::string& file, int32_t code)
         printListLines(lastSetReport());
         printPartLists(file, lastSetReport(), false);
     }
-    printRecoveryLines(file, lastSetReport());
+    printRecoveryLines(lastSetReport());
 }
 
 namespace {
@@ -212,7 +209,7 @@ int reportVerify(const std::string& file, const SetReport& report)
 {
     printListLines(report);
     printPartLists(file, report, true);
-    printRecoveryLines(file, report);
+    printRecoveryLines(report);
 
     const InfoRecord& record = report.record;
     if (report.whole()) {

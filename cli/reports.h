@@ -34,8 +34,8 @@ void printMergeSummary(const std::string& folder);
 
 // What the set's recovery data can do for a set that is not whole: how many files are
 // damaged or missing and how many it can rebuild, each of those with the command that
-// rebuilds it, or that the set has none. Nothing for a set whose recovery was not judged.
-void printRecoveryLines(const std::string& file, const SetReport& report);
+// rebuilds it. Nothing for a set without recovery data, or whose recovery was not judged.
+void printRecoveryLines(const SetReport& report);
 
 // What verify found of the set of `file`, whose record is sound: its list's and its parts'
 // lines and the verdict. Returns the exit status.
