@@ -11,6 +11,7 @@
 #include "engine/set_pass.h"
 #include "engine/split_recovery.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -77,9 +78,13 @@ void printRecoveryLines(const SetReport& report)
     printError(recovery.indexName, damaged + (recovery.damagedFiles == 1 ? " file is" : " files are") +
                                        " damaged or missing; the recovery data can rebuild " +
                                        std::to_string(recovery.rebuildable.size()) + " of them");
-    for (const int32_t fileNumber : recovery.rebuildable)
+    for (const int32_t fileNumber : recovery.rebuildable) {
+        const bool rejected =
+            std::find(recovery.rejected.begin(), recovery.rejected.end(), fileNumber) != recovery.rejected.end();
         printError(setFileOf(report, fileNumber),
-                   "can be rebuilt from the recovery data: par2 repair " + recovery.indexName);
+                   rejected ? "was rebuilt from the recovery data, but the rebuilt bytes are not as it was split"
+                            : "can be rebuilt from the recovery data: par2 repair " + recovery.indexName);
+    }
 }
 
 namespace {

@@ -74,6 +74,7 @@ struct RecoveryVerdict {
     int32_t damagedFiles = 0;          // files of the set that are missing or not as they were split
     std::vector<int32_t> rebuildable;  // the damaged files the recovery data can rebuild
     std::vector<int32_t> rebuilt;      // the files a merge rebuilt and used
+    std::vector<int32_t> rejected;     // rebuilt, but failing the recovery checksums or the list
 };
 
 // What one pass over a set found (engine/set_pass.h), for a merge and for a verify alike:

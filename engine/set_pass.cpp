@@ -424,16 +424,17 @@ SetReport mergeWithRebuiltFile(SetReport report, const SetRecovery& recovery, co
     const std::string rebuilt = rebuildingName(outputFolder, report.baseName, fileNumber);
     FileProblem notRemoved;  // one a crash left; a name that stays fails the rebuild below
     removeRegularFileOrLink(rebuilt, notRemoved);
-    if (!rebuildSetFile(recovery, report.baseName, fileNumber, rebuilt))
+    if (!rebuildSetFile(recovery, report.baseName, fileNumber, rebuilt)) {
+        report.recovery.rejected.push_back(fileNumber);
         return report;
+    }
     // The second walk's failures and progress are the job's; the first's are healed.
     jobState.failedFiles.store(0, std::memory_order_relaxed);
     jobState.bytesMoved.store(0, std::memory_order_relaxed);
     SetReport healed = walkSet(setFilePath, &outputFolder, fileNumber, rebuilt);
     removeRegularFileOrLink(rebuilt, notRemoved);
     healed.recovery = report.recovery;
-    if (mergeOutcomeOf(healed) == StatusOk)
-        healed.recovery.rebuilt.push_back(fileNumber);
+    (mergeOutcomeOf(healed) == StatusOk ? healed.recovery.rebuilt : healed.recovery.rejected).push_back(fileNumber);
     return healed;
 }
 

@@ -61,6 +61,19 @@ heals "$work/byhand" "rm report_part2.qv" report_part2.qv
 heals "$work/byhand" "flip_byte report_part4.qv 9" report_part4.qv
 heals "$work/byhand" "rm report_part0.qvo" report_part0.qvo
 
+# Recovery data made over a part that was already damaged rebuilds the damaged bytes: they
+# match the recovery checksums but not the part's line, so they are not used.
+rm -rf "$work/stale" && cp -r "$work/byhand" "$work/stale" && rm "$work/stale"/*.par2
+flip_byte "$work/stale/report_part3.qv" 5
+(cd "$work/stale" && par2 create -q -s250004 -c1 report.par2 report_part*.qv report_part0.qvo >/dev/null)
+rm "$work/stale/report_part3.qv"
+status=0
+"$cli" merge "$work/stale/report_part1.qv" >"$work/out" 2>&1 || status=$?
+[ "$status" -eq 13 ] || fail "a rebuilt part that fails its line: merge exits $status, not 13"
+grep -q "^rebuilt" "$work/out" && fail "a rebuilt part that fails its line is called rebuilt"
+grep -q "report_part3.qv: was rebuilt from the recovery data, but the rebuilt bytes are not as it was split" \
+    "$work/out" || fail "a rebuilt part that fails its line is not named"
+
 # Two damaged files with one recovery slice: the merge fails as it would without it.
 rm -rf "$work/two" && cp -r "$work/ours" "$work/two" && rm "$work/two/report_part1.qv"
 flip_byte "$work/two/report_part6.qv" 0
@@ -69,7 +82,7 @@ status=0
 [ "$status" -eq 7 ] || fail "two damaged files: merge exits $status, not 7"
 grep -q "2 files are damaged or missing; the recovery data can rebuild 0 of them" "$work/out" ||
     fail "two damaged files: no line counts them against the recovery data"
-grep -q "rebuilt" "$work/out" && fail "two damaged files: a file is called rebuilt"
+grep -q "^rebuilt" "$work/out" && fail "two damaged files: a file is called rebuilt"
 
 [ "$failures" -eq 0 ] && echo "heal tests passed"
 exit $((failures > 0))
