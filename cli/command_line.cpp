@@ -91,7 +91,7 @@ std::string parseErrorText(const std::string& element, int optionCharacter)
 // The command that `name` names, or Command::None.
 Command commandNamed(const std::string& name)
 {
-    for (const Command command : {Command::Split, Command::Merge, Command::Verify}) {
+    for (const Command command : {Command::Split, Command::Merge, Command::Verify, Command::Repair}) {
         if (name == commandName(command))
             return command;
     }
@@ -177,6 +177,7 @@ bool optionBelongsTo(const OptionSpec& option, Command command)
     case Command::Merge:
         return option.forMerge;
     case Command::Verify:
+    case Command::Repair:  // works in the set's folder, as verify reads it: no -C
         return option.forVerify;
     case Command::None:
         break;
@@ -193,6 +194,8 @@ const char* commandName(Command command)
         return "merge";
     case Command::Verify:
         return "verify";
+    case Command::Repair:
+        return "repair";
     case Command::None:
         break;
     }

@@ -5,7 +5,7 @@
 // The command line of quorvanteline-cli, read as GNU tools read theirs: options anywhere,
 // short and long forms, `--opt=value` and `--opt value`, `--` ends the options.
 
-enum class Command { None, Split, Merge, Verify };
+enum class Command { None, Split, Merge, Verify, Repair };
 
 // One option: both its names, the name of its value (nullptr when it takes none), the
 // commands it belongs to and what it does, for the parser and the help alike.

@@ -99,6 +99,37 @@ int recoverySlicesAsked(const CommandLine& line, const SplitPlan& plan)
     return 1;
 }
 
+// ASCII letters compared without their case, as ".par2" is matched.
+bool equalIgnoringCase(const std::string& text, const std::string& lowerCase)
+{
+    if (text.size() != lowerCase.size())
+        return false;
+    for (std::size_t index = 0; index < text.size(); ++index) {
+        const char letter =
+            text[index] >= 'A' && text[index] <= 'Z' ? static_cast<char>(text[index] + 32) : text[index];
+        if (letter != lowerCase[index])
+            return false;
+    }
+    return true;
+}
+
+// A recovery file's name (NAME_parts.par2, NAME_parts.vol0+1.par2, NAME.par2, ...) leads
+// to the set's info file NAME_part0.qvo; any other path stays as it is.
+std::string setFileOfRecoveryFile(const std::string& path)
+{
+    std::string stem = path;
+    const std::string::size_type dot = stem.rfind('.');
+    if (dot == std::string::npos || !equalIgnoringCase(stem.substr(dot), ".par2"))
+        return path;
+    stem.erase(dot);
+    const std::string::size_type volume = stem.rfind('.');
+    if (volume != std::string::npos && stem.compare(volume, 4, ".vol") == 0)
+        stem.erase(volume);
+    if (stem.size() > 6 && stem.compare(stem.size() - 6, 6, "_parts") == 0)
+        stem.erase(stem.size() - 6);
+    return infoName(stem);
+}
+
 int exitStatusOf(int32_t code)
 {
     return findStatusOutcome(code)->exitStatus;
@@ -151,6 +182,14 @@ int runMerge(const CommandLine& line)
     if (!line.quiet)
         printMergeSummary(folder);
     return exitSuccess;
+}
+
+int runRepair(const CommandLine& line)
+{
+    std::string path;
+    if (!usablePath(line.file, path))
+        return exitRefused;
+    return reportRepair(line.file, repairSet(setFileOfRecoveryFile(path)));
 }
 
 int runVerify(const CommandLine& line)

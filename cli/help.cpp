@@ -17,6 +17,7 @@ const char overviewText[] =
     "  quorvanteline-cli split -s KB FILE   cut FILE into parts of KB kilobytes\n"
     "  quorvanteline-cli merge FILE         join the set FILE (.qv or .qvo) is of\n"
     "  quorvanteline-cli verify FILE        check a set without writing anything\n"
+    "  quorvanteline-cli repair FILE        rebuild a lost or damaged file of a set\n"
     "\n";
 
 const char splitText[] =
@@ -38,6 +39,15 @@ const char verifyText[] =
     "Usage: quorvanteline-cli verify [-q] FILE\n"
     "Check the part set that FILE (any .qv or .qvo file of it) belongs to, without\n"
     "writing anything.\n"
+    "\n";
+
+const char repairText[] =
+    "Usage: quorvanteline-cli repair [-q] FILE\n"
+    "Rebuild, in place, the lost or damaged file of the part set that FILE (any\n"
+    ".qv, .qvo or .par2 file of it) belongs to, from its recovery data\n"
+    "(NAME_parts.par2 and its volumes, or NAME.par2 and its volumes). A damaged\n"
+    "file is kept as NAME.1 (the next free number). 'par2 repair NAME_parts.par2'\n"
+    "does the same without Quorvanteline.\n"
     "\n";
 
 const char streamsText[] =
@@ -98,6 +108,8 @@ const char* usageOf(Command command)
         return mergeText;
     case Command::Verify:
         return verifyText;
+    case Command::Repair:
+        return repairText;
     case Command::None:
         break;
     }

@@ -210,6 +210,34 @@ std::string listWords(const SetReport& report)
 
 }  // namespace
 
+int reportRepair(const std::string& file, const RepairResult& result)
+{
+    const SetReport& report = result.report;
+    switch (result.outcome) {
+    case RepairOutcome::Whole:
+        std::printf("The part set is whole: nothing to repair.\n");
+        return exitSuccess;
+    case RepairOutcome::Repaired:
+        std::printf("rebuilt %s from the recovery data%s\n", setFileOf(report, result.rebuiltFile).c_str(),
+                    result.keptAs.empty() ? "" : ("; the damaged file is kept as " + result.keptAs).c_str());
+        return exitSuccess;
+    case RepairOutcome::CannotRebuild:
+        printListLines(report);
+        printPartLists(file, report, true);
+        printRecoveryLines(report);
+        if (!report.recovery.found)
+            printError(file, "the set has no recovery data; nothing was changed");
+        else
+            printError(file, "the recovery data cannot rebuild what is missing; nothing was changed");
+        return exitRefused;
+    case RepairOutcome::Failed:
+        break;
+    }
+    printError(result.failedPath, failureText(result.problem.failure, result.problem.error));
+    printError(file, "the repair failed; nothing was changed");
+    return exitRefused;
+}
+
 int reportVerify(const std::string& file, const SetReport& report)
 {
     printListLines(report);

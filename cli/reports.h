@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/set_check.h"
+#include "engine/set_repair.h"
 
 #include <cstdint>
 #include <string>
@@ -36,6 +37,9 @@ void printMergeSummary(const std::string& folder);
 // damaged or missing and how many it can rebuild, each of those with the command that
 // rebuilds it. Nothing for a set without recovery data, or whose recovery was not judged.
 void printRecoveryLines(const SetReport& report);
+
+// What repair did, or why it could not; returns the exit status.
+int reportRepair(const std::string& file, const RepairResult& result);
 
 // What verify found of the set of `file`, whose record is sound: its list's and its parts'
 // lines and the verdict. Returns the exit status.

@@ -453,6 +453,11 @@ SetReport passOverSet(const std::string& setFilePath, const std::string* outputF
     return mergeWithRebuiltFile(report, recovery, setFilePath, *outputFolder);
 }
 
+SetReport checkPartSetWith(const std::string& setFilePath, int32_t fileNumber, const std::string& rebuiltPath)
+{
+    return walkSet(setFilePath, nullptr, fileNumber, rebuiltPath);
+}
+
 SetReport checkPartSet(const std::string& setFilePath)
 {
     return passOverSet(setFilePath, nullptr);

@@ -74,6 +74,44 @@ grep -q "^rebuilt" "$work/out" && fail "a rebuilt part that fails its line is ca
 grep -q "report_part3.qv: was rebuilt from the recovery data, but the rebuilt bytes are not as it was split" \
     "$work/out" || fail "a rebuilt part that fails its line is not named"
 
+# repairs FOLDER DAMAGE FILE: after DAMAGE, repair (given FILE) makes the set whole, keeps a
+# damaged file as NAME.1, and par2 agrees.
+repairs() {
+    local folder=$1 damage=$2 given=$3 copy="$1.repair"
+    rm -rf "$copy" && cp -r "$folder" "$copy"
+    (cd "$copy" && rm -f report_merged.bin && eval "$damage")
+    "$cli" repair "$copy/$given" >"$work/out" 2>&1 || fail "$damage: repair failed: $(cat "$work/out")"
+    (cd "$copy" && sha256sum -c --quiet report_parts.sha256) || fail "$damage: the repaired set fails its list"
+    ls "$copy" | grep -q "\.rebuilding$" && fail "$damage: repair left its temporary file"
+    "$cli" verify "$copy/report_part1.qv" >/dev/null 2>&1 || fail "$damage: verify after repair is not 0"
+}
+repairs "$work/ours" "rm report_part3.qv" report_parts.par2
+repairs "$work/ours" "rm report_part0.qvo" report_part2.qv
+repairs "$work/ours" "rm report_parts.par2 report_part6.qv" report_parts.vol0+1.par2
+repairs "$work/byhand" "flip_byte report_part4.qv 9" report.par2
+# The damaged file is kept as NAME.1, or the next free number.
+rm -rf "$work/kept" && cp -r "$work/ours" "$work/kept"
+cp "$work/kept/report_part2.qv" "$work/good2"
+flip_byte "$work/kept/report_part2.qv" 1 && cp "$work/kept/report_part2.qv" "$work/bad2"
+echo taken >"$work/kept/report_part2.qv.1"
+"$cli" repair "$work/kept/report_part5.qv" >/dev/null || fail "repair of a flipped part failed"
+cmp -s "$work/kept/report_part2.qv" "$work/good2" || fail "repair did not rebuild part 2"
+cmp -s "$work/kept/report_part2.qv.2" "$work/bad2" || fail "repair did not keep the damaged part as .2"
+[ "$(cat "$work/kept/report_part2.qv.1")" = taken ] || fail "repair changed the taken name .1"
+# Damage beyond the recovery data: nothing changes, exit 20, a line says what is missing.
+rm -rf "$work/beyond" && cp -r "$work/ours" "$work/beyond" && rm "$work/beyond"/report_part[12].qv
+before=$(set_state "$work/beyond")
+status=0
+"$cli" repair "$work/beyond/report_part3.qv" >"$work/out" 2>&1 || status=$?
+[ "$status" -eq 20 ] || fail "repair beyond the recovery data exits $status, not 20"
+grep -q "part 1 is missing" "$work/out" || fail "repair beyond the recovery data does not say what is missing"
+[ "$before" = "$(set_state "$work/beyond")" ] || fail "repair beyond the recovery data changed the set"
+
+# The set is repaired in its own folder: -C is a usage error.
+status=0
+"$cli" repair -C "$work" "$work/ours/report_part1.qv" >/dev/null 2>&1 || status=$?
+[ "$status" -eq 64 ] || fail "repair -C exits $status, not 64"
+
 # Two damaged files with one recovery slice: the merge fails as it would without it.
 rm -rf "$work/two" && cp -r "$work/ours" "$work/two" && rm "$work/two/report_part1.qv"
 flip_byte "$work/two/report_part6.qv" 0
