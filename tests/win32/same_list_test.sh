@@ -56,8 +56,26 @@ on_windows merge "$(windows_path "$work/linux/same file_part0.qvo")" >/dev/null 
 cmp -s "$work/original.bin" "$work/windows/same file_merged.bin" || fail "the Linux merge of the Windows set"
 cmp -s "$work/original.bin" "$work/linux/same file_merged.bin" || fail "the Windows merge of the Linux set"
 
-# A changed part is found on Windows too.
+# A changed part of the Linux set is rebuilt from its recovery data by the Windows merge,
+# which leaves the set's files as they are; so is a deleted one.
 printf 'x' | dd of="$work/linux/same file_part4.qv" bs=1 seek=10 conv=notrunc status=none
+rm "$work/linux/same file_merged.bin"
+summary=$(on_windows merge "$(windows_path "$work/linux/same file_part1.qv")" 2>/dev/null) ||
+    fail "the Windows merge does not heal a changed part of the Linux set"
+[[ $summary == *"rebuilt same file_part4.qv from the recovery data"* ]] ||
+    fail "the Windows merge's summary names no rebuilt part: $summary"
+cmp -s "$work/original.bin" "$work/linux/same file_merged.bin" || fail "the Windows merge healed the Linux set wrongly"
+cp "$work/linux/same file_part4.qv" "$work/changed_part4.qv"
+cp "$work/windows/same file_part4.qv" "$work/linux/same file_part4.qv"
+rm "$work/linux/same file_part6.qv" "$work/linux/same file_merged.bin"
+on_windows merge "$(windows_path "$work/linux/same file_part1.qv")" >/dev/null 2>&1 ||
+    fail "the Windows merge does not heal a deleted part of the Linux set"
+cmp -s "$work/original.bin" "$work/linux/same file_merged.bin" || fail "the Windows merge rebuilt part 6 wrongly"
+
+# Without recovery data, a changed part is found on Windows too.
+cp "$work/changed_part4.qv" "$work/linux/same file_part4.qv"
+cp "$work/windows/same file_part6.qv" "$work/linux/same file_part6.qv"
+rm "$work/linux/same file_parts"*.par2
 on_windows merge "$(windows_path "$work/linux/same file_part1.qv")" >/dev/null 2>&1
 status=$?
 [ "$status" -eq 13 ] || fail "the Windows merge of a changed set exits $status, not 13"
