@@ -7,6 +7,7 @@
 #include "engine/part_threads.h"
 #include "engine/part_set.h"
 #include "engine/set_pass.h"
+#include "engine/set_repair.h"
 #include "engine/split_recovery.h"
 #include "engine/worker_steps.h"
 #include "engine/workers.h"
@@ -208,8 +209,9 @@ void discardUnfinishedList(ChecksumListWriter& list)
 // earlier info file, list and recovery files of these names and opens the new list. False,
 // with the file that stands in the way noted, when one cannot be removed or the list cannot
 // be created; the split then ends before its first part. A stale recovery file must go even
-// without --recovery: it would "repair" a new part back to the old set's bytes.
-bool clearWayForSet(const SystemFile& input, const std::string& baseName, ChecksumListWriter& list)
+// without --recovery: it would "repair" a new part back to the old set's bytes. Files a
+// crashed repair left at its temporary names go too.
+bool clearWayForSet(const SystemFile& input, const std::string& baseName, int32_t partCount, ChecksumListWriter& list)
 {
     for (const std::string& name : {infoName(baseName), checksumListName(baseName)}) {
         FileProblem notRemoved;
@@ -220,6 +222,7 @@ bool clearWayForSet(const SystemFile& input, const std::string& baseName, Checks
     }
     if (!removeEarlierRecovery(baseName))
         return false;
+    removeLeftRebuilds(baseName, partCount);
     if (openChecksumListForWriting(list, checksumListName(baseName), &input.identity))
         return true;
     noteFailedFile(list.name, list.problem);
@@ -232,7 +235,7 @@ bool clearWayForSet(const SystemFile& input, const std::string& baseName, Checks
 StatusCode writeSet(SystemFile input, const SetToWrite& set)
 {
     ChecksumListWriter list;
-    if (!clearWayForSet(input, set.baseName, list))
+    if (!clearWayForSet(input, set.baseName, set.record.partCount, list))
         return StatusInfoNotCreated;
     const bool partsWritten = writeParts(input, set, list);
     if (stopRequested()) {

@@ -122,5 +122,11 @@ grep -q "2 files are damaged or missing; the recovery data can rebuild 0 of them
     fail "two damaged files: no line counts them against the recovery data"
 grep -q "^rebuilt" "$work/out" && fail "two damaged files: a file is called rebuilt"
 
+# A split removes the temporary files a crashed repair left at the set's names.
+mkdir "$work/crashed" && head -c 5000 /dev/urandom >"$work/crashed/report.bin"
+touch "$work/crashed/report_part2.qv.rebuilding" "$work/crashed/report_part0.qvo.rebuilding"
+"$cli" split -q -n 3 "$work/crashed/report.bin" >/dev/null
+ls "$work/crashed" | grep -q "\.rebuilding$" && fail "a split left a crashed repair's temporary files"
+
 [ "$failures" -eq 0 ] && echo "heal tests passed"
 exit $((failures > 0))
