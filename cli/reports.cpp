@@ -184,9 +184,9 @@ void printMergeSummary(const std::string& folder)
     const SetReport& report = lastSetReport();
     const InfoRecord& record = report.record;
     const std::string merged = placedIn(folder, mergedName(report.baseName, record.extension));
-    const char* checked = jobState.checksumsChecked.load(std::memory_order_relaxed)
-                              ? "every part matched its checksum"
-                              : "only sizes were checked (no checksum list)";
+    const char* checked = jobState.checksumsChecked.load(std::memory_order_relaxed) ? "every part matched its checksum"
+                          : report.recovery.unlistedChecked ? "checked against the recovery data (no checksum list)"
+                                                            : "only sizes were checked (no checksum list)";
     std::printf("merged %s (%d bytes); %s\n", merged.c_str(), record.fileSize, checked);
     for (const int32_t fileNumber : report.recovery.rebuilt)
         std::printf("rebuilt %s from the recovery data\n", fileNameOf(setFileOf(report, fileNumber)).c_str());

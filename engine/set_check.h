@@ -75,6 +75,7 @@ struct RecoveryVerdict {
     std::vector<int32_t> rebuildable;  // the damaged files the recovery data can rebuild
     std::vector<int32_t> rebuilt;      // the files a merge rebuilt and used
     std::vector<int32_t> rejected;     // rebuilt, but failing the recovery checksums or the list
+    bool unlistedChecked = false;      // files without a line were judged by its checksums
 };
 
 // What one pass over a set found (engine/set_pass.h), for a merge and for a verify alike:

@@ -88,6 +88,50 @@ std::vector<int32_t> damagedFilesOf(const SetReport& report)
     return files;
 }
 
+namespace {
+
+bool hasLine(const SetReport& report, int32_t fileNumber)
+{
+    if (!report.listRead())
+        return false;
+    if (fileNumber == 0)
+        return !report.infoUnlisted;
+    const auto& unlisted = report.unlistedParts.first;
+    return std::find(unlisted.begin(), unlisted.end(), fileNumber) == unlisted.end();
+}
+
+bool isMissing(const SetReport& report, int32_t fileNumber)
+{
+    const auto& missing = report.missingParts.first;
+    return std::find(missing.begin(), missing.end(), fileNumber) != missing.end();
+}
+
+}  // namespace
+
+void judgeUnlistedByRecovery(SetReport& report)
+{
+    if (report.recordCode != StatusOk || report.listCoversSet() || report.listState == ListState::Unreadable)
+        return;
+    SetRecovery recovery;
+    recovery.paths = recoveryFilesOf(report.baseName);
+    if (recovery.paths.empty() || readPar2Set(recovery.paths, recovery.set).status != Par2FilesStatus::Ok)
+        return;
+    report.recovery.unlistedChecked = true;
+    for (int32_t fileNumber = 0; fileNumber <= report.record.partCount; ++fileNumber) {
+        const std::size_t entry = entryOf(recovery, report.baseName, fileNumber);
+        if (hasLine(report, fileNumber) || isMissing(report, fileNumber) || entry >= recovery.set.files.size() ||
+            !recovery.set.files[entry].described)
+            continue;
+        if (par2FileMatches(recovery.set.files[entry], recovery.set.sliceSize,
+                            setFileName(report.baseName, fileNumber)))
+            continue;
+        if (fileNumber == 0)
+            report.infoChanged = true;
+        else
+            report.changedParts.add(fileNumber);
+    }
+}
+
 bool judgeSetRecovery(SetReport& report, SetRecovery& recovery)
 {
     RecoveryVerdict& verdict = report.recovery;

@@ -20,6 +20,11 @@ std::vector<std::string> recoveryFilesOf(const std::string& baseName);
 // info file), each once.
 std::vector<int32_t> damagedFilesOf(const SetReport& report);
 
+// Judges the set's files that have no line in its list (every file, in a set without a list)
+// by the recovery data's checksums, when the set has recovery data: a file that fails them
+// counts as changed in the report. Files that did not open are left to the report.
+void judgeUnlistedByRecovery(SetReport& report);
+
 // The recovery data of a set, read: its files, the set they describe, and the path of each
 // file of that set that is one of the set's own names (empty for any other name, which is
 // never opened).

@@ -445,6 +445,8 @@ SetReport keptReport;
 SetReport passOverSet(const std::string& setFilePath, const std::string* outputFolder)
 {
     SetReport report = walkSet(setFilePath, outputFolder, -1, std::string());
+    if (!report.stopped)
+        judgeUnlistedByRecovery(report);
     SetRecovery recovery;
     if (!worthHealing(report) || !judgeSetRecovery(report, recovery))
         return report;

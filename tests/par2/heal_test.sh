@@ -49,6 +49,8 @@ heals "$work/ours" "rm report_part3.qv" report_part3.qv
 heals "$work/ours" "flip_byte report_part2.qv 3" report_part2.qv
 heals "$work/ours" "rm report_part7.qv" report_part7.qv
 heals "$work/ours" "truncate -s 100 report_part5.qv" report_part5.qv
+# Without a list, files are judged by the recovery checksums.
+heals "$work/ours" "rm report_parts.sha256 && flip_byte report_part2.qv 3" report_part2.qv
 # The info file first: the record, the merged name and the part count come from it.
 heals "$work/ours" "rm report_part0.qvo" report_part0.qvo
 heals "$work/ours" "echo no record >report_part0.qvo" report_part0.qvo
