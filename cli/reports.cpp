@@ -245,6 +245,9 @@ int reportVerify(const std::string& file, const SetReport& report)
     printRecoveryLines(report);
 
     const InfoRecord& record = report.record;
+    if (report.whole() && report.recovery.spent)
+        printError(report.recovery.indexName,
+                   "its recovery data can rebuild 0 files: it is damaged, misses its volume or is of another set");
     if (report.whole()) {
         if (report.listRead())
             std::printf("The part set is whole: %d parts, %d bytes; every file matches its checksum.\n",

@@ -76,6 +76,9 @@ struct RecoveryVerdict {
     std::vector<int32_t> rebuilt;      // the files a merge rebuilt and used
     std::vector<int32_t> rejected;     // rebuilt, but failing the recovery checksums or the list
     bool unlistedChecked = false;      // files without a line were judged by its checksums
+    // Of a whole set that verify checked: recovery files are there, but they cannot rebuild
+    // each file of the set (damaged, missing a volume, or of another set).
+    bool spent = false;
 };
 
 // What one pass over a set found (engine/set_pass.h), for a merge and for a verify alike:

@@ -132,6 +132,23 @@ void judgeUnlistedByRecovery(SetReport& report)
     }
 }
 
+void judgeRecoveryOfWholeSet(SetReport& report)
+{
+    SetRecovery recovery;
+    recovery.paths = recoveryFilesOf(report.baseName);
+    if (recovery.paths.empty())
+        return;
+    report.recovery.indexName = recovery.paths.front();
+    report.recovery.found = readPar2Set(recovery.paths, recovery.set).status == Par2FilesStatus::Ok;
+    bool rebuildsEach = report.recovery.found;
+    for (int32_t fileNumber = 0; rebuildsEach && fileNumber <= report.record.partCount; ++fileNumber) {
+        const std::size_t entry = entryOf(recovery, report.baseName, fileNumber);
+        rebuildsEach =
+            entry < recovery.set.files.size() && checkPar2Rebuild(recovery.set, entry) == Par2RebuildStatus::Ok;
+    }
+    report.recovery.spent = !rebuildsEach;
+}
+
 bool judgeSetRecovery(SetReport& report, SetRecovery& recovery)
 {
     RecoveryVerdict& verdict = report.recovery;

@@ -25,6 +25,10 @@ std::vector<int32_t> damagedFilesOf(const SetReport& report);
 // counts as changed in the report. Files that did not open are left to the report.
 void judgeUnlistedByRecovery(SetReport& report);
 
+// For a whole set: notes in the report when it has recovery files that cannot rebuild every
+// one of its files.
+void judgeRecoveryOfWholeSet(SetReport& report);
+
 // The recovery data of a set, read: its files, the set they describe, and the path of each
 // file of that set that is one of the set's own names (empty for any other name, which is
 // never opened).

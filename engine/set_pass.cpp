@@ -448,6 +448,8 @@ SetReport passOverSet(const std::string& setFilePath, const std::string* outputF
     if (!report.stopped)
         judgeUnlistedByRecovery(report);
     SetRecovery recovery;
+    if (outputFolder == nullptr && report.whole())
+        judgeRecoveryOfWholeSet(report);
     if (!worthHealing(report) || !judgeSetRecovery(report, recovery))
         return report;
     if (outputFolder == nullptr || report.recovery.rebuildable.empty() || stopRequested())

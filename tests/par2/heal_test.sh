@@ -124,6 +124,15 @@ grep -q "2 files are damaged or missing; the recovery data can rebuild 0 of them
     fail "two damaged files: no line counts them against the recovery data"
 grep -q "^rebuilt" "$work/out" && fail "two damaged files: a file is called rebuilt"
 
+# Verify of a whole set says when its recovery data is spent, and still exits 0.
+rm -rf "$work/spent" && cp -r "$work/ours" "$work/spent"
+"$cli" verify "$work/spent/report_part1.qv" >"$work/out" 2>&1 || fail "verify of a whole set is not 0"
+grep -q "can rebuild 0 files" "$work/out" && fail "verify calls sound recovery data spent"
+flip_byte "$work/spent/report_parts.vol0+1.par2" 20000
+"$cli" verify "$work/spent/report_part1.qv" >"$work/out" 2>&1 || fail "verify of a whole set with spent recovery is not 0"
+grep -q "report_parts.par2: its recovery data can rebuild 0 files" "$work/out" ||
+    fail "verify does not say that a flipped byte spent the recovery data"
+
 # A split removes the temporary files a crashed repair left at the set's names.
 mkdir "$work/crashed" && head -c 5000 /dev/urandom >"$work/crashed/report.bin"
 touch "$work/crashed/report_part2.qv.rebuilding" "$work/crashed/report_part0.qvo.rebuilding"
