@@ -3,6 +3,7 @@
 #include "common/file_io.h"
 #include "common/text.h"
 #include "engine/part_set.h"
+#include "engine/split_recovery.h"
 
 #include <cmath>
 #include <cstring>
@@ -110,5 +111,16 @@ SplitPlan planSplit(bool byCount, const char* valueText, const char* inputPath, 
         return plan;
     plan.partSize = partSize;
     plan.inputSize = inputSize;
+    return plan;
+}
+
+SplitPlan withRecovery(SplitPlan plan)
+{
+    if (plan.refusal != nullptr)
+        return plan;
+    if (partCountFor(static_cast<int64_t>(plan.inputSize), plan.partSize) > mostPartsWithRecovery) {
+        plan.refusal = "With recovery data a file can be split into at most 32,767 parts";
+        plan.shownAs = RefusalShownAs::MessageBox;
+    }
     return plan;
 }

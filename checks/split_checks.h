@@ -28,3 +28,7 @@ struct SplitPlan {
 // regular file, the limits, the set's extension and names) and, when all pass, computes
 // the part size. The set's names are judged in `outputFolder` (empty: beside the input).
 SplitPlan planSplit(bool byCount, const char* valueText, const char* inputPath, const char* outputFolder = "");
+
+// A split of the plan with recovery data: the same plan, refused (as a message box) when it
+// makes more parts than PAR2 holds beside the info file.
+SplitPlan withRecovery(SplitPlan plan);

@@ -12,6 +12,7 @@ const OptionSpec optionTable[] = {
     {"parts", 'n', "N", true, false, false, "split into N parts"},
     {"size", 's', "KB", true, false, false, "split into parts of KB kilobytes (1024 bytes)"},
     {"directory", 'C', "DIR", true, true, false, "write the parts, or the merged file, into DIR"},
+    {"recovery", 'r', "N", true, false, false, "also write PAR2 data that rebuilds N lost file (1)"},
     {"quiet", 'q', nullptr, true, true, true, "print no summary line and no progress"},
     {"help", 'h', nullptr, true, true, true, "show this help (after a command: its own)"},
     {"version", 'V', nullptr, true, true, true, "show the version"},
@@ -90,7 +91,7 @@ std::string parseErrorText(const std::string& element, int optionCharacter)
 // The command that `name` names, or Command::None.
 Command commandNamed(const std::string& name)
 {
-    for (const Command command : {Command::Split, Command::Merge, Command::Verify}) {
+    for (const Command command : {Command::Split, Command::Merge, Command::Verify, Command::Repair}) {
         if (name == commandName(command))
             return command;
     }
@@ -105,6 +106,10 @@ void takeOption(CommandLine& line, int shortName, const char* value)
     case 's':
         (shortName == 'n' ? line.partsGiven : line.sizeGiven) = true;
         line.value = value;
+        break;
+    case 'r':
+        line.recoveryGiven = true;
+        line.recovery = value;
         break;
     case 'C':
         line.directoryGiven = true;
@@ -125,7 +130,8 @@ void takeOption(CommandLine& line, int shortName, const char* value)
 // The complaint about the first option given that the command does not take.
 std::string optionsOutsideCommand(const CommandLine& line)
 {
-    const std::pair<bool, char> given[] = {{line.partsGiven, 'n'}, {line.sizeGiven, 's'}, {line.directoryGiven, 'C'}};
+    const std::pair<bool, char> given[] = {
+        {line.partsGiven, 'n'}, {line.sizeGiven, 's'}, {line.directoryGiven, 'C'}, {line.recoveryGiven, 'r'}};
     for (const auto& [isGiven, shortName] : given) {
         const OptionSpec& option = *optionWithShortName(shortName);
         if (isGiven && !optionBelongsTo(option, line.command))
@@ -171,6 +177,7 @@ bool optionBelongsTo(const OptionSpec& option, Command command)
     case Command::Merge:
         return option.forMerge;
     case Command::Verify:
+    case Command::Repair:  // works in the set's folder, as verify reads it: no -C
         return option.forVerify;
     case Command::None:
         break;
@@ -187,6 +194,8 @@ const char* commandName(Command command)
         return "merge";
     case Command::Verify:
         return "verify";
+    case Command::Repair:
+        return "repair";
     case Command::None:
         break;
     }

@@ -5,7 +5,7 @@
 // The command line of quorvanteline-cli, read as GNU tools read theirs: options anywhere,
 // short and long forms, `--opt=value` and `--opt value`, `--` ends the options.
 
-enum class Command { None, Split, Merge, Verify };
+enum class Command { None, Split, Merge, Verify, Repair };
 
 // One option: both its names, the name of its value (nullptr when it takes none), the
 // commands it belongs to and what it does, for the parser and the help alike.
@@ -36,6 +36,8 @@ struct CommandLine {
     std::string value;         // N or KB as typed, the last one given
     std::string outputFolder;  // -C DIR; empty: beside the input or the set
     bool directoryGiven = false;
+    bool recoveryGiven = false;  // -r N
+    std::string recovery;        // N as typed
     bool quiet = false;
     bool help = false;
     bool version = false;

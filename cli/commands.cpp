@@ -10,6 +10,7 @@
 #include "engine/part_set.h"
 #include "engine/set_check.h"
 #include "engine/set_pass.h"
+#include "engine/split_recovery.h"
 #include "engine/workers.h"
 
 #include <cerrno>
@@ -79,6 +80,56 @@ const char* mergeInterrupted()
     return lastSetReport().mergedFileMade ? "interrupted; the unfinished merged file was removed" : "interrupted";
 }
 
+// The recovery slices a split is asked for: 0 without --recovery, else 1; -1, with the
+// refusal printed, for any other value or for a set too large for PAR2.
+int recoverySlicesAsked(const CommandLine& line, const SplitPlan& plan)
+{
+    if (!line.recoveryGiven)
+        return 0;
+    if (line.recovery != "1") {
+        printError(line.file, "--recovery takes 1: one recovery slice, which rebuilds any one lost or damaged file");
+        return -1;
+    }
+    if (partCountFor(static_cast<int64_t>(plan.inputSize), plan.partSize) > mostPartsWithRecovery) {
+        printError(line.file,
+                   "--recovery needs a set of at most 32,767 parts: PAR2 holds 32,768 files, the info "
+                   "file included");
+        return -1;
+    }
+    return 1;
+}
+
+// ASCII letters compared without their case, as ".par2" is matched.
+bool equalIgnoringCase(const std::string& text, const std::string& lowerCase)
+{
+    if (text.size() != lowerCase.size())
+        return false;
+    for (std::size_t index = 0; index < text.size(); ++index) {
+        const char letter =
+            text[index] >= 'A' && text[index] <= 'Z' ? static_cast<char>(text[index] + 32) : text[index];
+        if (letter != lowerCase[index])
+            return false;
+    }
+    return true;
+}
+
+// A recovery file's name (NAME_parts.par2, NAME_parts.vol0+1.par2, NAME.par2, ...) leads
+// to the set's info file NAME_part0.qvo; any other path stays as it is.
+std::string setFileOfRecoveryFile(const std::string& path)
+{
+    std::string stem = path;
+    const std::string::size_type dot = stem.rfind('.');
+    if (dot == std::string::npos || !equalIgnoringCase(stem.substr(dot), ".par2"))
+        return path;
+    stem.erase(dot);
+    const std::string::size_type volume = stem.rfind('.');
+    if (volume != std::string::npos && stem.compare(volume, 4, ".vol") == 0)
+        stem.erase(volume);
+    if (stem.size() > 6 && stem.compare(stem.size() - 6, 6, "_parts") == 0)
+        stem.erase(stem.size() - 6);
+    return infoName(stem);
+}
+
 int exitStatusOf(int32_t code)
 {
     return findStatusOutcome(code)->exitStatus;
@@ -99,8 +150,12 @@ int runSplit(const CommandLine& line)
         printError(line.file, plan.refusal);
         return plan.inputProblem.failure != FailureNone ? exitStatusOf(StatusInputMissing) : exitRefused;
     }
+    const int recoverySlices = recoverySlicesAsked(line, plan);
+    if (recoverySlices < 0)
+        return exitRefused;
     const Job job{splitWorker,
-                  makeSplitRequest(plan.partSize, path.c_str(), static_cast<int64_t>(plan.inputSize), folder.c_str()),
+                  makeSplitRequest(plan.partSize, path.c_str(), static_cast<int64_t>(plan.inputSize), folder.c_str(),
+                                   recoverySlices),
                   releaseSplit, splitInterrupted};
     const int status = runJob(job, line.file, line.quiet);
     if (status >= 0)
@@ -108,6 +163,8 @@ int runSplit(const CommandLine& line)
     const std::string baseName = placedIn(folder, splitNamesOf(path).baseName);
     if (!line.quiet)
         printSplitSummary(baseName, line.partsGiven ? std::stoull(line.value) : 0, plan.partSize, plan.inputSize);
+    if (!line.quiet && recoverySlices > 0)
+        printRecoverySummary(baseName);
     warnOfLeftoverParts(baseName, partCountFor(static_cast<int64_t>(plan.inputSize), plan.partSize));
     return exitSuccess;
 }
@@ -127,6 +184,14 @@ int runMerge(const CommandLine& line)
     return exitSuccess;
 }
 
+int runRepair(const CommandLine& line)
+{
+    std::string path;
+    if (!usablePath(line.file, path))
+        return exitRefused;
+    return reportRepair(line.file, repairSet(setFileOfRecoveryFile(path)));
+}
+
 int runVerify(const CommandLine& line)
 {
     std::string path;
@@ -137,6 +202,7 @@ int runVerify(const CommandLine& line)
         if (report.recordCode == StatusInfoMissing)
             printError(infoName(report.baseName), failureText(report.infoProblem.failure, report.infoProblem.error));
         printError(line.file, findStatusOutcome(report.recordCode)->message);
+        printRecoveryLines(report);
         printError(line.file, "the part set is broken");
         return exitRefused;
     }

@@ -6,3 +6,4 @@
 int runSplit(const CommandLine& line);
 int runMerge(const CommandLine& line);
 int runVerify(const CommandLine& line);
+int runRepair(const CommandLine& line);

@@ -17,6 +17,7 @@ const char overviewText[] =
     "  quorvanteline-cli split -s KB FILE   cut FILE into parts of KB kilobytes\n"
     "  quorvanteline-cli merge FILE         join the set FILE (.qv or .qvo) is of\n"
     "  quorvanteline-cli verify FILE        check a set without writing anything\n"
+    "  quorvanteline-cli repair FILE        rebuild a lost or damaged file of a set\n"
     "\n";
 
 const char splitText[] =
@@ -40,10 +41,23 @@ const char verifyText[] =
     "writing anything.\n"
     "\n";
 
+const char repairText[] =
+    "Usage: quorvanteline-cli repair [-q] FILE\n"
+    "Rebuild, in place, the lost or damaged file of the part set that FILE (any\n"
+    ".qv, .qvo or .par2 file of it) belongs to, from its recovery data\n"
+    "(NAME_parts.par2 and its volumes, or NAME.par2 and its volumes). A damaged\n"
+    "file is kept as NAME.1 (the next free number). 'par2 repair NAME_parts.par2'\n"
+    "does the same without Quorvanteline.\n"
+    "\n";
+
 const char streamsText[] =
     "\n"
     "A summary of what was written goes to standard output, every other message to\n"
-    "standard error. On a terminal, split and merge show their progress there.\n";
+    "standard error. On a terminal, split and merge show their progress there.\n"
+    "\n"
+    "With -r 1 a split also writes NAME_parts.par2 and NAME_parts.vol0+1.par2, with\n"
+    "which any PAR2 client rebuilds one lost or damaged file of the set, as in\n"
+    "'par2 repair NAME_parts.par2'. A flipped byte in the recovery slice spends it.\n";
 
 // One line of the option list: both names, the value, what the option does.
 std::string optionLine(const OptionSpec& option)
@@ -94,6 +108,8 @@ const char* usageOf(Command command)
         return mergeText;
     case Command::Verify:
         return verifyText;
+    case Command::Repair:
+        return repairText;
     case Command::None:
         break;
     }

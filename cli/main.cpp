@@ -50,6 +50,8 @@ int runCommandLine(int argc, char** argv)
         return runMerge(line);
     case Command::Verify:
         return runVerify(line);
+    case Command::Repair:
+        return runRepair(line);
     case Command::None:
         break;
     }

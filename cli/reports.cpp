@@ -10,7 +10,9 @@
 #include "common/platform.h"
 #include "engine/part_set.h"
 #include "engine/set_pass.h"
+#include "engine/split_recovery.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -50,6 +52,34 @@ void printPartLists(const std::string& file, const SetReport& report, bool reaso
         printError(file, "the info file differs from its checksum");
 }
 
+std::string setFileOf(const SetReport& report, int32_t fileNumber)
+{
+    return fileNumber == 0 ? infoName(report.baseName) : partName(report.baseName, fileNumber);
+}
+
+}  // namespace
+
+void printRecoveryLines(const SetReport& report)
+{
+    const RecoveryVerdict& recovery = report.recovery;
+    // A set without recovery data is told of as it always was.
+    if (recovery.damagedFiles == 0 || !recovery.found)
+        return;
+    const std::string damaged = std::to_string(recovery.damagedFiles);
+    printError(recovery.indexName, damaged + (recovery.damagedFiles == 1 ? " file is" : " files are") +
+                                       " damaged or missing; the recovery data can rebuild " +
+                                       std::to_string(recovery.rebuildable.size()) + " of them");
+    for (const int32_t fileNumber : recovery.rebuildable) {
+        const bool rejected =
+            std::find(recovery.rejected.begin(), recovery.rejected.end(), fileNumber) != recovery.rejected.end();
+        printError(setFileOf(report, fileNumber),
+                   rejected ? "was rebuilt from the recovery data, but the rebuilt bytes are not as it was split"
+                            : "can be rebuilt from the recovery data: par2 repair " + quotedName(recovery.indexName));
+    }
+}
+
+namespace {
+
 // What the set's list could not vouch for, in lines that name the list.
 void printListLines(const SetReport& report)
 {
@@ -74,6 +104,7 @@ void printFailedFiles(const std::string& file, int32_t code)
         printListLines(lastSetReport());
         printPartLists(file, lastSetReport(), false);
     }
+    printRecoveryLines(lastSetReport());
 }
 
 namespace {
@@ -87,6 +118,13 @@ std::string folderOf(const std::string& path)
 }
 
 }  // namespace
+
+void printRecoverySummary(const std::string& baseName)
+{
+    std::printf("recovery data: %s and %s (par2 repair %s rebuilds any one lost or damaged file)\n",
+                quotedName(recoveryIndexName(baseName)).c_str(), quotedName(recoveryVolumeName(baseName)).c_str(),
+                quotedName(recoveryIndexName(baseName)).c_str());
+}
 
 void printSplitSummary(const std::string& baseName, uint64_t partsAsked, uint32_t partSize, uint64_t fileSize)
 {
@@ -137,10 +175,13 @@ void printMergeSummary(const std::string& folder)
     const SetReport& report = lastSetReport();
     const InfoRecord& record = report.record;
     const std::string merged = placedIn(folder, mergedName(report.baseName, record.extension));
-    const char* checked = jobState.checksumsChecked.load(std::memory_order_relaxed)
-                              ? "every part matched its checksum"
-                              : "only sizes were checked (no checksum list)";
+    const char* checked = jobState.checksumsChecked.load(std::memory_order_relaxed) ? "every part matched its checksum"
+                          : report.recovery.unlistedChecked ? "checked against the recovery data (no checksum list)"
+                                                            : "only sizes were checked (no checksum list)";
     std::printf("merged %s (%d bytes); %s\n", quotedName(merged).c_str(), record.fileSize, checked);
+    for (const int32_t fileNumber : report.recovery.rebuilt)
+        std::printf("rebuilt %s from the recovery data\n",
+                    quotedName(fileNameOf(setFileOf(report, fileNumber))).c_str());
 }
 
 namespace {
@@ -161,12 +202,45 @@ std::string listWords(const SetReport& report)
 
 }  // namespace
 
+int reportRepair(const std::string& file, const RepairResult& result)
+{
+    const SetReport& report = result.report;
+    switch (result.outcome) {
+    case RepairOutcome::Whole:
+        std::printf("The part set is whole: nothing to repair.\n");
+        return exitSuccess;
+    case RepairOutcome::Repaired:
+        std::printf("rebuilt %s from the recovery data%s\n", quotedName(setFileOf(report, result.rebuiltFile)).c_str(),
+                    result.keptAs.empty() ? ""
+                                          : ("; the damaged file is kept as " + quotedName(result.keptAs)).c_str());
+        return exitSuccess;
+    case RepairOutcome::CannotRebuild:
+        printListLines(report);
+        printPartLists(file, report, true);
+        printRecoveryLines(report);
+        if (!report.recovery.found)
+            printError(file, "the set has no recovery data; nothing was changed");
+        else
+            printError(file, "the recovery data cannot rebuild what is missing; nothing was changed");
+        return exitRefused;
+    case RepairOutcome::Failed:
+        break;
+    }
+    printError(result.failedPath, failureText(result.problem.failure, result.problem.error));
+    printError(file, "the repair failed; nothing was changed");
+    return exitRefused;
+}
+
 int reportVerify(const std::string& file, const SetReport& report)
 {
     printListLines(report);
     printPartLists(file, report, true);
+    printRecoveryLines(report);
 
     const InfoRecord& record = report.record;
+    if (report.whole() && report.recovery.spent)
+        printError(report.recovery.indexName,
+                   "its recovery data can rebuild 0 files: it is damaged, misses its volume or is of another set");
     if (report.whole()) {
         if (report.listRead())
             std::printf("The part set is whole: %d parts, %d bytes; every file matches its checksum.\n",

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/set_check.h"
+#include "engine/set_repair.h"
 
 #include <cstdint>
 #include <string>
@@ -21,6 +22,10 @@ void printFailedFiles(const std::string& file, int32_t code);
 // asked for (`partsAsked`, 0 when the parts were given by size), why.
 void printSplitSummary(const std::string& baseName, uint64_t partsAsked, uint32_t partSize, uint64_t fileSize);
 
+// "recovery data: NAME_parts.par2 and NAME_parts.vol0+1.par2 (...)" after a split with
+// recovery.
+void printRecoverySummary(const std::string& baseName);
+
 // Warns of the files at the set's names above its last part, left by an earlier split
 // into more parts: they are the user's, so they stay, but they are not of this set.
 void warnOfLeftoverParts(const std::string& baseName, int32_t partCount);
@@ -28,6 +33,14 @@ void warnOfLeftoverParts(const std::string& baseName, int32_t partCount);
 // "merged NAME (S bytes); ..." for the set of the merge that has just succeeded, in the
 // -C folder when one was given, the name quoted.
 void printMergeSummary(const std::string& folder);
+
+// What the set's recovery data can do for a set that is not whole: how many files are
+// damaged or missing and how many it can rebuild, each of those with the command that
+// rebuilds it. Nothing for a set without recovery data, or whose recovery was not judged.
+void printRecoveryLines(const SetReport& report);
+
+// What repair did, or why it could not; returns the exit status.
+int reportRepair(const std::string& file, const RepairResult& result);
 
 // What verify found of the set of `file`, whose record is sound: its list's and its parts'
 // lines and the verdict. Returns the exit status.

@@ -188,6 +188,20 @@ bool removeRegularFileOrLink(const std::string& path, FileProblem& problem)
     return false;
 }
 
+bool nameIsFree(const std::string& path)
+{
+    FileFacts facts;
+    return factsOfName(path, facts) && facts.kind == FileKind::Missing;
+}
+
+bool renameToFreeName(const std::string& from, const std::string& to, FileProblem& problem)
+{
+    if (renameNoReplace(from, to))
+        return true;
+    problem = {FailureSystem, lastSystemError()};
+    return false;
+}
+
 bool removeFileIfIdentical(const std::string& path, const FileIdentity& identity)
 {
     SystemFile file = openForReading(path);

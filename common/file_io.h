@@ -74,6 +74,13 @@ int64_t sizeOfFileAt(const std::string& path);
 // False, with the system's reason in `problem`, when a file there could not be removed.
 bool removeRegularFileOrLink(const std::string& path, FileProblem& problem);
 
+// True when nothing, not even a dangling link, bears the name `path`.
+bool nameIsFree(const std::string& path);
+
+// Gives the file at `from` the name `to`, which must be free; false, with the system's
+// reason in `problem`, otherwise.
+bool renameToFreeName(const std::string& from, const std::string& to, FileProblem& problem);
+
 // Removes the regular file at `path` only while that name still leads to the file
 // `identity` names; false when it does not or the removal fails.
 bool removeFileIfIdentical(const std::string& path, const FileIdentity& identity);

@@ -14,9 +14,11 @@ char* copyIntoPathBuffer(const char* path)
 }
 }  // namespace
 
-SplitRequest* makeSplitRequest(uint32_t partSize, const char* path, int64_t checkedSize, const char* outputFolder)
+SplitRequest* makeSplitRequest(uint32_t partSize, const char* path, int64_t checkedSize, const char* outputFolder,
+                               int32_t recoverySlices)
 {
-    return new SplitRequest{partSize, 0, copyIntoPathBuffer(path), checkedSize, copyIntoPathBuffer(outputFolder)};
+    return new SplitRequest{partSize,      0, copyIntoPathBuffer(path), checkedSize, copyIntoPathBuffer(outputFolder),
+                            recoverySlices};
 }
 
 void releaseSplitRequest(SplitRequest* request)

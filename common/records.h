@@ -4,11 +4,12 @@
 // The heap record handed to splitWorker as its thread argument. The worker owns it,
 // and its path buffer, from the moment its thread is started.
 struct SplitRequest {
-    uint32_t partSize;    // bytes per part, at least 1 and at most the file's size
-    int32_t reserved;     // always 0, never read
-    char* path;           // pathCapacity-byte heap buffer, NUL-terminated full path
-    int64_t checkedSize;  // the input's size when the checks measured it; -1: not measured
-    char* outputFolder;   // pathCapacity-byte heap buffer: where the set goes; empty: beside the input
+    uint32_t partSize;       // bytes per part, at least 1 and at most the file's size
+    int32_t reserved;        // always 0, never read
+    char* path;              // pathCapacity-byte heap buffer, NUL-terminated full path
+    int64_t checkedSize;     // the input's size when the checks measured it; -1: not measured
+    char* outputFolder;      // pathCapacity-byte heap buffer: where the set goes; empty: beside the input
+    int32_t recoverySlices;  // 0: no recovery files; 1: PAR2 files that rebuild one lost file
 };
 
 // The heap record handed to mergeWorker as its thread argument, owned by the worker.
@@ -26,7 +27,7 @@ struct ReporterTarget {
 
 // A new request holding copies of `path` and `outputFolder` (each cut to fit its buffer).
 SplitRequest* makeSplitRequest(uint32_t partSize, const char* path, int64_t checkedSize = -1,
-                               const char* outputFolder = "");
+                               const char* outputFolder = "", int32_t recoverySlices = 0);
 void releaseSplitRequest(SplitRequest* request);
 
 // A new request holding copies of `path` and `outputFolder`: the merge worker's argument.

@@ -8,6 +8,7 @@ decltype(openToWrite)::Signature openToWrite;
 decltype(factsOfOpenFile)::Signature factsOfOpenFile;
 decltype(factsOfName)::Signature factsOfName;
 decltype(removeName)::Signature removeName;
+decltype(renameNoReplace)::Signature renameNoReplace;
 decltype(readOnce)::Signature readOnce;
 decltype(writeOnce)::Signature writeOnce;
 decltype(copyRangeOnce)::Signature copyRangeOnce;
@@ -23,6 +24,7 @@ constinit decltype(openToWrite) openToWrite{"openToWrite", platformCalls::openTo
 constinit decltype(factsOfOpenFile) factsOfOpenFile{"factsOfOpenFile", platformCalls::factsOfOpenFile};
 constinit decltype(factsOfName) factsOfName{"factsOfName", platformCalls::factsOfName};
 constinit decltype(removeName) removeName{"removeName", platformCalls::removeName};
+constinit decltype(renameNoReplace) renameNoReplace{"renameNoReplace", platformCalls::renameNoReplace};
 constinit decltype(readOnce) readOnce{"readOnce", platformCalls::readOnce};
 constinit decltype(writeOnce) writeOnce{"writeOnce", platformCalls::writeOnce};
 constinit decltype(copyRangeOnce) copyRangeOnce{"copyRangeOnce", platformCalls::copyRangeOnce};

@@ -53,6 +53,10 @@ extern FileCall<bool(const std::string& path, FileFacts& facts)> factsOfName;
 // Removes the name: a file or a symbolic link, never a directory. False on failure.
 extern FileCall<bool(const std::string& path)> removeName;
 
+// Gives the file or link at `from` the name `to`, which must be free: a name that is taken is
+// never replaced. False on failure.
+extern FileCall<bool(const std::string& from, const std::string& to)> renameNoReplace;
+
 // One read of at most `count` bytes: the bytes read, 0 at the end, -1 on failure.
 extern FileCall<int64_t(SystemFile file, char* buffer, int64_t count)> readOnce;
 
@@ -84,6 +88,6 @@ extern FileCall<bool(const std::string& volumeRoot, uint64_t& freeBytes)> freeBy
 // (common/platform.h).
 
 // The table of every row above, which a test double walks to swap each one.
-inline constexpr std::tuple fileCallTable{&openToRead, &openToWrite, &factsOfOpenFile, &factsOfName,
-                                          &removeName, &readOnce,    &writeOnce,       &copyRangeOnce,
-                                          &cutToZero,  &seekOnce,    &closeOnce,       &freeBytesOf};
+inline constexpr std::tuple fileCallTable{&openToRead,      &openToWrite, &factsOfOpenFile, &factsOfName,   &removeName,
+                                          &renameNoReplace, &readOnce,    &writeOnce,       &copyRangeOnce, &cutToZero,
+                                          &seekOnce,        &closeOnce,   &freeBytesOf};

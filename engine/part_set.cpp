@@ -290,7 +290,12 @@ Sha256Digest digestOfWholeFile(SystemFile file, const std::string& bytes)
 
 StatusCode readInfoFile(const std::string& baseName, InfoRecord& record, FileProblem* problem, Sha256Digest* fileDigest)
 {
-    SystemFile info = openForReading(infoName(baseName));
+    return readInfoFileAt(infoName(baseName), record, problem, fileDigest);
+}
+
+StatusCode readInfoFileAt(const std::string& path, InfoRecord& record, FileProblem* problem, Sha256Digest* fileDigest)
+{
+    SystemFile info = openForReading(path);
     if (!info.isOpen()) {
         if (problem != nullptr)
             *problem = info.problem;

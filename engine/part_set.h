@@ -119,3 +119,6 @@ constexpr int32_t infoReadLimit = 64 * 1024 + 1;
 // every byte of the file goes there as well, from the same reading.
 StatusCode readInfoFile(const std::string& baseName, InfoRecord& record, FileProblem* problem = nullptr,
                         Sha256Digest* fileDigest = nullptr);
+// The same for the info file at `path`, such as one rebuilt from the recovery data.
+StatusCode readInfoFileAt(const std::string& path, InfoRecord& record, FileProblem* problem = nullptr,
+                          Sha256Digest* fileDigest = nullptr);

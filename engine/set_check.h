@@ -66,6 +66,21 @@ void notePartIdentity(PartIdentities& identities, const FileIdentity& identity, 
 // bytes are that part's, not its own), and empties `identities`.
 void findRepeatedParts(PartIdentities& identities, PartList& repeated);
 
+// What the set's recovery data can do for it (engine/set_heal.h). Files are numbered as
+// in the set: 0 the info file, 1 to partCount the parts.
+struct RecoveryVerdict {
+    bool found = false;                // an intact recovery set was read from the set's recovery files
+    std::string indexName;             // the recovery file to hand a PAR2 client
+    int32_t damagedFiles = 0;          // files of the set that are missing or not as they were split
+    std::vector<int32_t> rebuildable;  // the damaged files the recovery data can rebuild
+    std::vector<int32_t> rebuilt;      // the files a merge rebuilt and used
+    std::vector<int32_t> rejected;     // rebuilt, but failing the recovery checksums or the list
+    bool unlistedChecked = false;      // files without a line were judged by its checksums
+    // Of a whole set that verify checked: recovery files are there, but they cannot rebuild
+    // each file of the set (damaged, missing a volume, or of another set).
+    bool spent = false;
+};
+
 // What one pass over a set found (engine/set_pass.h), for a merge and for a verify alike:
 // each file's verdict, summed up by kind, and what the list is.
 struct SetReport {
@@ -104,6 +119,9 @@ struct SetReport {
     bool mergedFileMade = false;
     int64_t mergedLength = -1;
     StatusCode destinationCode = StatusOk;
+
+    // Looked at only when the set is not whole.
+    RecoveryVerdict recovery;
 
     bool listRead() const { return listState == ListState::Read; }
     // The list was read and vouches for no file of the set.

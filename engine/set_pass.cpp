@@ -7,6 +7,7 @@
 #include "engine/byte_copy.h"
 #include "engine/checksum_list.h"
 #include "engine/part_threads.h"
+#include "engine/set_heal.h"
 #include "engine/worker_steps.h"
 
 #include <algorithm>
@@ -32,6 +33,10 @@ struct SetPass {
     SetPass(SetReport& filled, bool isMerge) : report(filled), merging(isMerge) {}
     SetReport& report;
     bool merging = false;
+    // A file of the set (0 the info file, -1 none) read from a file rebuilt from the recovery
+    // data instead of its own.
+    int32_t rebuiltFile = -1;
+    std::string rebuiltPath;
     MergedFile merged;
     ChecksumList list;
     Sha256Digest infoDigest;
@@ -62,7 +67,8 @@ bool readRecord(SetPass& pass, const std::string& setFilePath)
     SetReport& report = pass.report;
     report.recordCode = baseNameOfSetFile(setFilePath, report.baseName);
     if (report.recordCode == StatusOk)
-        report.recordCode = readInfoFile(report.baseName, report.record, &report.infoProblem, &pass.infoDigest);
+        report.recordCode = readInfoFileAt(pass.rebuiltFile == 0 ? pass.rebuiltPath : infoName(report.baseName),
+                                           report.record, &report.infoProblem, &pass.infoDigest);
     if (report.recordCode == StatusInfoMissing)
         noteFile(pass, infoName(report.baseName), report.infoProblem);
     return report.recordCode == StatusOk;
@@ -126,7 +132,7 @@ bool ensureMergedFileOpen(SetPass& pass)
 SystemFile takePart(SetPass& pass, int32_t partNumber)
 {
     const std::string name = partName(pass.report.baseName, partNumber);
-    SystemFile part = openForReading(name);
+    SystemFile part = openForReading(partNumber == pass.rebuiltFile ? pass.rebuiltPath : name);
     if (part.isOpen() && pass.merging && !ensureMergedFileOpen(pass)) {
         closeFile(part);
         return part;
@@ -373,14 +379,14 @@ void finishMergedFile(SetPass& pass)
         removeFileIfIdentical(merged.name, made);
 }
 
-SetReport keptReport;
-
-}  // namespace
-
-SetReport passOverSet(const std::string& setFilePath, const std::string* outputFolder)
+// The one walk over the set, with file `rebuiltFile` (-1: none) read from `rebuiltPath`.
+SetReport walkSet(const std::string& setFilePath, const std::string* outputFolder, int32_t rebuiltFile,
+                  const std::string& rebuiltPath)
 {
     SetReport report;
     SetPass pass(report, outputFolder != nullptr);
+    pass.rebuiltFile = rebuiltFile;
+    pass.rebuiltPath = rebuiltPath;
     if (!readRecord(pass, setFilePath) || (outputFolder != nullptr && !prepareMergedFile(pass, *outputFolder)))
         return report;
     readList(pass);
@@ -391,11 +397,70 @@ SetReport passOverSet(const std::string& setFilePath, const std::string* outputF
     }
     walkParts(pass);
     judgeSet(pass);
-    // Rebuilding damaged parts from recovery data belongs here: the report names every part
-    // that is missing or not as it was split, and a merge's file is still open for their
-    // bytes.
     finishMergedFile(pass);
     return report;
+}
+
+// Whether the pass found a set that is not whole where recovery data could help: an info
+// file that cannot be read or holds no valid record, or a sound record with a damaged
+// file; nothing stopped, the destination written.
+bool worthHealing(const SetReport& report)
+{
+    if (report.recordCode == StatusInfoMissing || report.recordCode == StatusInfoInvalid)
+        return true;
+    return report.recordCode == StatusOk && !report.stopped && report.destinationCode == StatusOk && !report.whole() &&
+           !damagedFilesOf(report).empty();
+}
+
+// A merge that found one damaged file the recovery data can rebuild: the file is rebuilt
+// beside the merged file, the set walked again with the rebuilt file in its place (its
+// bytes judged by its line of the list like any other; a rebuilt info file gives the
+// record, so the merged name and the part count come from it), and the rebuilt file
+// removed. The set's own files are never changed. The report of the first walk stays when
+// the file cannot be rebuilt.
+SetReport mergeWithRebuiltFile(SetReport report, const SetRecovery& recovery, const std::string& setFilePath,
+                               const std::string& outputFolder)
+{
+    const int32_t fileNumber = report.recovery.rebuildable.front();
+    const std::string rebuilt = rebuildingName(outputFolder, report.baseName, fileNumber);
+    FileProblem notRemoved;  // one a crash left; a name that stays fails the rebuild below
+    removeRegularFileOrLink(rebuilt, notRemoved);
+    if (!rebuildSetFile(recovery, report.baseName, fileNumber, rebuilt)) {
+        report.recovery.rejected.push_back(fileNumber);
+        return report;
+    }
+    // The second walk's failures and progress are the job's; the first's are healed.
+    jobState.failedFiles.store(0, std::memory_order_relaxed);
+    jobState.bytesMoved.store(0, std::memory_order_relaxed);
+    SetReport healed = walkSet(setFilePath, &outputFolder, fileNumber, rebuilt);
+    removeRegularFileOrLink(rebuilt, notRemoved);
+    healed.recovery = report.recovery;
+    (mergeOutcomeOf(healed) == StatusOk ? healed.recovery.rebuilt : healed.recovery.rejected).push_back(fileNumber);
+    return healed;
+}
+
+SetReport keptReport;
+
+}  // namespace
+
+SetReport passOverSet(const std::string& setFilePath, const std::string* outputFolder)
+{
+    SetReport report = walkSet(setFilePath, outputFolder, -1, std::string());
+    if (!report.stopped)
+        judgeUnlistedByRecovery(report);
+    SetRecovery recovery;
+    if (outputFolder == nullptr && report.whole())
+        judgeRecoveryOfWholeSet(report);
+    if (!worthHealing(report) || !judgeSetRecovery(report, recovery))
+        return report;
+    if (outputFolder == nullptr || report.recovery.rebuildable.empty() || stopRequested())
+        return report;
+    return mergeWithRebuiltFile(report, recovery, setFilePath, *outputFolder);
+}
+
+SetReport checkPartSetWith(const std::string& setFilePath, int32_t fileNumber, const std::string& rebuiltPath)
+{
+    return walkSet(setFilePath, nullptr, fileNumber, rebuiltPath);
 }
 
 SetReport checkPartSet(const std::string& setFilePath)

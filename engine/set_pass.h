@@ -20,6 +20,10 @@
 // `outputFolder` the pass writes nothing: a verify.
 SetReport passOverSet(const std::string& setFilePath, const std::string* outputFolder);
 
+// A check as checkPartSet's, with file `fileNumber` of the set (0 the info file) read from
+// `rebuiltPath`: whether a file rebuilt there makes the set whole.
+SetReport checkPartSetWith(const std::string& setFilePath, int32_t fileNumber, const std::string& rebuiltPath);
+
 // The code a merge ends with, from what its pass found.
 StatusCode mergeOutcomeOf(const SetReport& report);
 

@@ -7,6 +7,8 @@
 #include "engine/part_threads.h"
 #include "engine/part_set.h"
 #include "engine/set_pass.h"
+#include "engine/set_repair.h"
+#include "engine/split_recovery.h"
 #include "engine/worker_steps.h"
 #include "engine/workers.h"
 
@@ -32,6 +34,7 @@ struct SetToWrite {
     uint32_t partSize;
     InfoRecord record;
     std::string infoBytes;  // the info file's, built once to check, hash and write
+    bool recovery = false;  // recovery files after the list (split_recovery.h)
 };
 
 // One thread's side of the split: its own handle on the input, where that stands (-1 when
@@ -173,7 +176,8 @@ StatusCode checkOpenedInput(const SystemFile& input, const SetToWrite& set, int6
         return StatusPartNotCreated;
     if (inputChangedSinceChecks(input.length, checkedSize, set.partSize))
         return StatusInputChanged;
-    if (volumeLacksRoomFor(partName(set.baseName, 1), input.length))
+    const uint64_t recoverySize = set.recovery ? recoveryFilesSize(set.baseName, set.record, set.partSize) : 0;
+    if (volumeLacksRoomFor(partName(set.baseName, 1), input.length + static_cast<int64_t>(recoverySize)))
         return StatusNoSpace;
     if (mergeabilityOf(set.baseName, set.record, set.infoBytes) != Mergeability::Mergeable)
         return StatusInfoNotCreated;
@@ -202,10 +206,12 @@ void discardUnfinishedList(ChecksumListWriter& list)
 }
 
 // Clears the way for the set's info file and list before any part is written: removes an
-// earlier info file and list of these names and opens the new list. False, with the file
-// that stands in the way noted, when either cannot be removed or the list cannot be
-// created; the split then ends before its first part.
-bool clearWayForSet(const SystemFile& input, const std::string& baseName, ChecksumListWriter& list)
+// earlier info file, list and recovery files of these names and opens the new list. False,
+// with the file that stands in the way noted, when one cannot be removed or the list cannot
+// be created; the split then ends before its first part. A stale recovery file must go even
+// without --recovery: it would "repair" a new part back to the old set's bytes. Files a
+// crashed repair left at its temporary names go too.
+bool clearWayForSet(const SystemFile& input, const std::string& baseName, int32_t partCount, ChecksumListWriter& list)
 {
     for (const std::string& name : {infoName(baseName), checksumListName(baseName)}) {
         FileProblem notRemoved;
@@ -214,6 +220,9 @@ bool clearWayForSet(const SystemFile& input, const std::string& baseName, Checks
             return false;
         }
     }
+    if (!removeEarlierRecovery(baseName))
+        return false;
+    removeLeftRebuilds(baseName, partCount);
     if (openChecksumListForWriting(list, checksumListName(baseName), &input.identity))
         return true;
     noteFailedFile(list.name, list.problem);
@@ -221,12 +230,12 @@ bool clearWayForSet(const SystemFile& input, const std::string& baseName, Checks
 }
 
 // Writes the set of the checked input: clears the way for its info file and list, then
-// writes the parts, the list and the info file, in this order, so that a split that stops
+// writes the parts, the list, the recovery files when asked and the info file, in this order, so that a split that stops
 // before its end leaves no info file. The job's final code.
 StatusCode writeSet(SystemFile input, const SetToWrite& set)
 {
     ChecksumListWriter list;
-    if (!clearWayForSet(input, set.baseName, list))
+    if (!clearWayForSet(input, set.baseName, set.record.partCount, list))
         return StatusInfoNotCreated;
     const bool partsWritten = writeParts(input, set, list);
     if (stopRequested()) {
@@ -235,6 +244,8 @@ StatusCode writeSet(SystemFile input, const SetToWrite& set)
     }
     // A set whose list is not whole gets no info file: it would merge without its proof.
     if (!finishList(list, set))
+        return StatusInfoNotCreated;
+    if (set.recovery && partsWritten && !writeSetRecovery(set.baseName, set.record, set.infoBytes, set.partSize))
         return StatusInfoNotCreated;
     return writeInfoAfterParts(set, input.identity, partsWritten);
 }
@@ -251,6 +262,7 @@ uint32_t splitWorker(void* argument)
     const uint32_t partSize = request->partSize;
     const int64_t checkedSize = request->checkedSize;
     const std::string outputFolder = request->outputFolder;
+    const bool recovery = request->recoverySlices > 0;
     releaseSplitRequest(request);
 
     SystemFile input = openForReading(inputPath);
@@ -258,7 +270,7 @@ uint32_t splitWorker(void* argument)
     names.baseName = placedIn(outputFolder, names.baseName);
     const auto fileSize = static_cast<int32_t>(input.length);
     const InfoRecord record{partCountFor(fileSize, partSize), names.extension, fileSize};
-    const SetToWrite set{inputPath, names.baseName, partSize, record, infoFileBytes(record)};
+    const SetToWrite set{inputPath, names.baseName, partSize, record, infoFileBytes(record), recovery};
     StatusCode code = checkOpenedInput(input, set, checkedSize);
     if (code == StatusOk)
         code = writeSet(input, set);

@@ -8,9 +8,11 @@ packages=(
     cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev googletest
     # the house style of the sources, checked before anything is built
     clang-format
-    # SHA-256 of the checksum lists
-    libssl-dev
-    # the judges of the PAR2 arithmetic in the tests: gf-complete's GF(2^16) and par2cmdline
+    # SHA-256 of the checksum lists, MD5 and CRC-32 of the recovery files (zlib for
+    # Linux and for the MinGW build)
+    libssl-dev zlib1g-dev libz-mingw-w64-dev
+    # the judges of the PAR2 arithmetic and recovery files in the tests: gf-complete's
+    # GF(2^16) and par2cmdline
     libgf-complete-dev par2
     # the benchmark's reference tools (split, cat, xargs, sha256sum, openssl dgst)
     coreutils findutils openssl

@@ -5,7 +5,7 @@
 #   1b. the Debian package made from that build: checked, installed, used and removed
 #   2. clang build with AddressSanitizer and UndefinedBehaviorSanitizer
 #   3. ThreadSanitizer build
-#   4. a bounded libFuzzer run on the info record reader
+#   4. bounded libFuzzer runs on the info record reader and the PAR2 reader
 #   5. the Windows cross build: unit tests and end-to-end tests under Wine and Xvfb, and
 #      its zip, unpacked and used
 # Build trees go to out/ (or $QV_OUT). Screenshots land in out/gcc/artifacts and
@@ -51,14 +51,19 @@ TSAN_OPTIONS=halt_on_error=1 \
     build_and_test tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
     -DQV_SANITIZE=thread -DQV_BUILD_BENCH=OFF
 
-step "fuzzing the info record reader"
+step "fuzzing the info record reader and the PAR2 reader"
 cmake -S "$root" -B "$out/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
     -DQV_SANITIZE=address,undefined -DQV_BUILD_FUZZ=ON -DQV_BUILD_TESTS=OFF -DQV_BUILD_BENCH=OFF
-cmake --build "$out/fuzz" -j "$jobs" --target info_record_fuzzer
-rm -rf "$out/fuzz/corpus" && cp -r "$root/tests/fuzz/corpus" "$out/fuzz/corpus"
-"$out/fuzz/tests/fuzz/info_record_fuzzer" -max_total_time="${QV_FUZZ_SECONDS:-60}" -print_final_stats=1 \
-    "$out/fuzz/corpus" 2>"$out/fuzz/fuzz.log" || { tail -50 "$out/fuzz/fuzz.log"; exit 1; }
-grep -E '^stat::number_of_executed_units' "$out/fuzz/fuzz.log"
+cmake --build "$out/fuzz" -j "$jobs" --target info_record_fuzzer par2_reader_fuzzer
+# fuzz TARGET CORPUS SECONDS: a bounded run from a copy of the corpus.
+fuzz() {
+    rm -rf "$out/fuzz/$2" && cp -r "$root/tests/fuzz/$2" "$out/fuzz/$2"
+    "$out/fuzz/tests/fuzz/$1" -max_total_time="$3" -print_final_stats=1 \
+        "$out/fuzz/$2" 2>"$out/fuzz/$1.log" || { tail -50 "$out/fuzz/$1.log"; exit 1; }
+    grep -E '^stat::number_of_executed_units' "$out/fuzz/$1.log"
+}
+fuzz info_record_fuzzer corpus "${QV_FUZZ_SECONDS:-60}"
+fuzz par2_reader_fuzzer par2_corpus "${QV_PAR2_FUZZ_SECONDS:-30}"
 
 step "Windows: cross build, unit tests and end-to-end tests under Wine"
 QV_LINUX_CLI="$out/gcc/cli/quorvanteline-cli" bash "$root/tests/win32/run-under-wine.sh" "$root" "$out/win"

@@ -7,6 +7,7 @@ constexpr int IDM_SPLIT = 103;
 constexpr int IDM_MERGE = 104;
 constexpr int IDM_HOWTO = 105;
 constexpr int IDM_ABOUT = 106;
+constexpr int IDM_RECOVERY = 107;
 
 // Controls of the main window.
 constexpr int IDC_STATUS = 111;

@@ -19,6 +19,12 @@ namespace {
 const char busyMessage[] = "Please wait while the current action is being performed";
 const char noFileMessage[] = "Please choose a file first";
 const char notStartedMessage[] = "The job could not be started; please try again.";
+const char recoveryOnMessage[] =
+    "Splits add recovery data: NAME_parts.par2 and NAME_parts.vol0+1.par2 rebuild any one lost or damaged file";
+const char recoveryOffMessage[] = "Splits add no recovery data";
+
+// Whether every split adds recovery data; off when the program starts, kept while it runs.
+bool recoveryOn = false;
 
 void showError(const char* text)
 {
@@ -126,7 +132,9 @@ void startSplitting()
     char valueText[valueTextCapacity] = {};
     readControlText(valueBoxControl(), valueText, valueTextCapacity);
 
-    const SplitPlan plan = planSplit(byCount, valueText, jobState.selectedPath);
+    SplitPlan plan = planSplit(byCount, valueText, jobState.selectedPath);
+    if (recoveryOn)
+        plan = withRecovery(plan);
     if (plan.refusal != nullptr) {
         if (plan.shownAs == RefusalShownAs::MessageBox)
             showError(plan.refusal);
@@ -134,8 +142,8 @@ void startSplitting()
             setControlText(statusText, plan.refusal);
         return;
     }
-    SplitRequest* request =
-        makeSplitRequest(plan.partSize, jobState.selectedPath, static_cast<int64_t>(plan.inputSize));
+    SplitRequest* request = makeSplitRequest(plan.partSize, jobState.selectedPath, static_cast<int64_t>(plan.inputSize),
+                                             "", recoveryOn ? 1 : 0);
     if (!launchJob(splitWorker, request, "Please wait, your file is being split..."))
         releaseSplitRequest(request);
 }
@@ -145,6 +153,16 @@ void startMerging()
     MergeRequest* request = makeMergeRequest(jobState.selectedPath);
     if (!launchJob(mergeWorker, request, "Please wait, your file is being merged..."))
         releaseMergeRequest(request);
+}
+
+// Turns the recovery data of later splits on or off; the status text says which, unless a job
+// is running, whose texts it would cover.
+void toggleRecovery()
+{
+    recoveryOn = !recoveryOn;
+    setMenuItemChecked(mainWindow, IDM_RECOVERY, recoveryOn);
+    if (isIdle())
+        setControlText(statusText, recoveryOn ? recoveryOnMessage : recoveryOffMessage);
 }
 
 void showHowToUse()
@@ -195,6 +213,9 @@ void onCommand(int commandId)
     case IDM_MERGE:
         if (passesBothGuards())
             buildMergePanel();
+        break;
+    case IDM_RECOVERY:
+        toggleRecovery();
         break;
     case IDM_HOWTO:
         showHowToUse();

@@ -22,6 +22,7 @@ constexpr double emUnits = 2048;
 const MenuItem menuItems[] = {
     {"&File", "&Open", IDM_OPEN},          {"&File", "E&xit", IDM_EXIT},
     {"&Actions", "&Split", IDM_SPLIT},     {"&Actions", "&Merge", IDM_MERGE},
+    {"&Actions", "Add &Recovery Data to Splits", IDM_RECOVERY, true},
     {"&Help", "H&ow To Use", IDM_HOWTO},   {"&Help", "&About", IDM_ABOUT},
 };
 const int menuItemCount = sizeof menuItems / sizeof menuItems[0];

@@ -1,3 +1,4 @@
+#include "checks/heal_lines.h"
 #include "checks/list_lines.h"
 #include "checks/status_outcomes.h"
 #include "common/job_state.h"
@@ -21,9 +22,15 @@ uint32_t statusReporter(void* argument)
     const StatusOutcome* outcome = findStatusOutcome(code);
     if (outcome == nullptr)
         return 0;
-    // Under the outcome, what the set's list could not vouch for (a split leaves no report).
+    // Under the outcome, what the set's list could not vouch for, then the files rebuilt or
+    // missing or damaged (a split leaves no report).
     const SetReport& report = lastSetReport();
-    const std::string listLine = listLineOf(report, fileNameOf(report.listName), windowName);
-    setControlText(outcomeText, listLine.empty() ? outcome->message : (outcome->message + ("\n" + listLine)).c_str());
+    std::string text = outcome->message;
+    for (const std::string& line :
+         {listLineOf(report, fileNameOf(report.listName), windowName), healLineOf(report, windowName)}) {
+        if (!line.empty())
+            text += "\n" + line;
+    }
+    setControlText(outcomeText, text.c_str());
     return 0;
 }

@@ -84,11 +84,16 @@ struct MenuItem {
     const char* popupTitle;
     const char* text;
     int commandId;
+    bool checkable = false;  // shows a check mark, which only setMenuItemChecked changes
 };
 
 // The menu bar of the main window, built from `items` in order; a new popup begins
 // wherever the popup title changes.
 void buildMenuBar(WindowHandle mainWindow, const MenuItem* items, int itemCount);
+
+// Sets or clears the check mark of the checkable menu item `commandId`. Choosing the item
+// reports its id and leaves its mark alone, as a click on a radio button does.
+void setMenuItemChecked(WindowHandle mainWindow, int commandId, bool checked);
 
 // Creates a control; nullptr when it cannot be made.
 WindowHandle createControl(WindowHandle mainWindow, const ControlSpec& look);

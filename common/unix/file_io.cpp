@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 #include <cerrno>
 
 namespace {
@@ -76,6 +78,17 @@ bool factsOfName(const std::string& path, FileFacts& facts)
 bool removeName(const std::string& path)
 {
     return ::unlink(path.c_str()) == 0;
+}
+
+// renameat2 refuses a taken name; where the file system cannot do that (EINVAL), a hard
+// link does the same, and the old name is then removed.
+bool renameNoReplace(const std::string& from, const std::string& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    return ::link(from.c_str(), to.c_str()) == 0 && ::unlink(from.c_str()) == 0;
 }
 
 int64_t readOnce(SystemFile file, char* buffer, int64_t count)

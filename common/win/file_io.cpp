@@ -114,6 +114,15 @@ bool removeName(const std::string& path)
     return false;
 }
 
+// Without MOVEFILE_REPLACE_EXISTING, MoveFileExA fails when the new name is taken.
+bool renameNoReplace(const std::string& from, const std::string& to)
+{
+    if (MoveFileExA(from.c_str(), to.c_str(), 0))
+        return true;
+    setErrnoFromLastError();
+    return false;
+}
+
 int64_t readOnce(SystemFile file, char* buffer, int64_t count)
 {
     return ::_read(file.descriptor, buffer, callSize(count));

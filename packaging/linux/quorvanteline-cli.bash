@@ -1,14 +1,15 @@
 # bash completion for quorvanteline-cli                            -*- shell-script -*-
 # Commands, the options each command takes, .qv and .qvo files (and the folders on the
-# way to them) for merge and verify, any file for split, and folders for -C.
+# way to them) for merge and verify, .par2 files too for repair, any file for split, and
+# folders for -C.
 
 _quorvanteline_cli_options()
 {
     case $1 in
-        split) echo "-n --parts= -s --size= -C --directory= -q --quiet -h --help -V --version" ;;
+        split) echo "-n --parts= -s --size= -r --recovery= -C --directory= -q --quiet -h --help -V --version" ;;
         merge) echo "-C --directory= -q --quiet -h --help -V --version" ;;
-        verify) echo "-q --quiet -h --help -V --version" ;;
-        *) echo "-n --parts= -s --size= -C --directory= -q --quiet -h --help -V --version" ;;
+        verify | repair) echo "-q --quiet -h --help -V --version" ;;
+        *) echo "-n --parts= -s --size= -r --recovery= -C --directory= -q --quiet -h --help -V --version" ;;
     esac
 }
 
@@ -25,6 +26,11 @@ _quorvanteline_cli()
         -n | --parts | -s | --size)
             return
             ;;
+        -r | --recovery)
+            # One recovery slice is all a split writes for now.
+            COMPREPLY=($(compgen -W "1" -- "$cur"))
+            return
+            ;;
     esac
     $split && return
 
@@ -37,7 +43,7 @@ _quorvanteline_cli()
         fi
         case ${words[i]} in
             --) options_end=1 ;;
-            -C | --directory | -n | --parts | -s | --size) ((i++)) ;;
+            -C | --directory | -n | --parts | -s | --size | -r | --recovery) ((i++)) ;;
             -*) ;;
             *) [[ $command ]] || command=${words[i]} ;;
         esac
@@ -49,9 +55,10 @@ _quorvanteline_cli()
         return
     fi
     case $command in
-        "") COMPREPLY=($(compgen -W "split merge verify" -- "$cur")) ;;
+        "") COMPREPLY=($(compgen -W "split merge verify repair" -- "$cur")) ;;
         split) _filedir ;;
         merge | verify) _filedir '@(qv|qvo)' ;;
+        repair) _filedir '@(qv|qvo|par2|PAR2)' ;;
     esac
 } &&
     complete -F _quorvanteline_cli quorvanteline-cli

@@ -151,8 +151,23 @@ void buildMenuBar(WindowHandle mainWindow, const MenuItem* items, int itemCount)
             popup = bar->addMenu(QString::fromLocal8Bit(item.popupTitle));
         }
         const int commandId = item.commandId;
-        QObject::connect(popup->addAction(QString::fromLocal8Bit(item.text)), &QAction::triggered,
-                         [commandId] { onCommand(commandId); });
+        QAction* action = popup->addAction(QString::fromLocal8Bit(item.text));
+        action->setData(commandId);
+        action->setCheckable(item.checkable);
+        // Qt toggles a checkable action itself; the shell alone decides its mark.
+        QObject::connect(action, &QAction::triggered, [action, commandId](bool checked) {
+            if (action->isCheckable())
+                action->setChecked(!checked);
+            onCommand(commandId);
+        });
+    }
+}
+
+void setMenuItemChecked(WindowHandle mainWindow, int commandId, bool checked)
+{
+    for (QAction* action : asMainWindow(mainWindow)->menuBar()->findChildren<QAction*>()) {
+        if (action->isCheckable() && action->data().toInt() == commandId)
+            action->setChecked(checked);
     }
 }
 

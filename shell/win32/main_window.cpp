@@ -94,9 +94,16 @@ void buildMenuBar(WindowHandle mainWindow, const MenuItem* items, int itemCount)
             popup = CreatePopupMenu();
             AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), popupTitle);
         }
-        AppendMenuA(popup, MF_STRING, static_cast<UINT_PTR>(items[i].commandId), items[i].text);
+        AppendMenuA(popup, MF_STRING | (items[i].checkable ? MF_UNCHECKED : 0u),
+                    static_cast<UINT_PTR>(items[i].commandId), items[i].text);
     }
     SetMenu(asWindow(mainWindow), bar);
+}
+
+void setMenuItemChecked(WindowHandle mainWindow, int commandId, bool checked)
+{
+    CheckMenuItem(GetMenu(asWindow(mainWindow)), static_cast<UINT>(commandId),
+                  MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
 }
 
 void postCloseRequest(WindowHandle mainWindow)

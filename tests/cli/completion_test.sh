@@ -6,7 +6,7 @@
 script=$(realpath "$1")
 library=${2:-/usr/share/bash-completion/bash_completion}
 source "$(dirname "${BASH_SOURCE[0]}")/test_preamble.sh"
-mkdir sub out.qv.d && touch a.qv b.qvo c.txt sub/d.qv
+mkdir sub out.qv.d && touch a.qv b.qvo c.txt e_parts.par2 sub/d.qv
 
 # shellcheck source=/dev/null
 source "$library"
@@ -35,21 +35,24 @@ offers() {
     fi
 }
 
-offers "quorvanteline-cli " "merge split verify"
+offers "quorvanteline-cli " "merge repair split verify"
 offers "quorvanteline-cli me" "merge"
-offers "quorvanteline-cli -q " "merge split verify"
+offers "quorvanteline-cli -q " "merge repair split verify"
 offers "quorvanteline-cli merge " "a.qv b.qvo out.qv.d sub"
 offers "quorvanteline-cli verify -q " "a.qv b.qvo out.qv.d sub"
 offers "quorvanteline-cli merge sub/" "sub/d.qv"
-offers "quorvanteline-cli split " "a.qv b.qvo c.txt out.qv.d sub"
-offers "quorvanteline-cli split -n 3 " "a.qv b.qvo c.txt out.qv.d sub"
+offers "quorvanteline-cli split " "a.qv b.qvo c.txt e_parts.par2 out.qv.d sub"
+offers "quorvanteline-cli split -n 3 " "a.qv b.qvo c.txt e_parts.par2 out.qv.d sub"
 offers "quorvanteline-cli split -C " "out.qv.d sub"
 offers "quorvanteline-cli merge a.qv --directory " "out.qv.d sub"
 offers "quorvanteline-cli split --directory=s" "sub"
 offers "quorvanteline-cli split -n " ""
-offers "quorvanteline-cli split --" "--directory= --help --parts= --quiet --size= --version"
+offers "quorvanteline-cli split --" "--directory= --help --parts= --quiet --recovery= --size= --version"
+offers "quorvanteline-cli split -r " "1"
 offers "quorvanteline-cli merge --" "--directory= --help --quiet --version"
 offers "quorvanteline-cli verify -" "--help --quiet --version -V -h -q"
 offers "quorvanteline-cli merge -- " "a.qv b.qvo out.qv.d sub"
+offers "quorvanteline-cli repair " "a.qv b.qvo e_parts.par2 out.qv.d sub"
+offers "quorvanteline-cli repair -" "--help --quiet --version -V -h -q"
 
 finish completion_test

@@ -75,7 +75,7 @@ a long option without its value|64||option '--size' requires an argument\n@try|s
 an abbreviated option without its value|64||option '--parts' requires an argument\n@try|split r.txt --par
 a short option without its value|64||option requires an argument -- 'n'\n@try|split r.txt -n
 a value for an option that takes none|64||option '--quiet' doesn't allow an argument\n@try|split r.txt -n 2 --quiet=yes
-an option name that fits several|64||option '--=2' is ambiguous; possibilities: '--parts' '--size' '--directory' '--quiet' '--help' '--version'\n@try|split r.txt --=2
+an option name that fits several|64||option '--=2' is ambiguous; possibilities: '--parts' '--size' '--directory' '--recovery' '--quiet' '--help' '--version'\n@try|split r.txt --=2
 no option|64||split needs --parts N or --size KB\n@try|split r.txt
 both options|64||split takes --parts N or --size KB, not both\n@try|split r.txt -n 2 -s 1
 an option of another command|64||option '--parts' does not go with merge\n@try|merge r_part1.qv -n 2
@@ -96,6 +96,8 @@ verify outcome on a full device|74|@full|write error on standard output: No spac
 merge outcome on a full device|74|@full|write error on standard output: No space left on device|merge sets/whole_part1.qv
 a refused value|20||r.txt: Not an acceptable value|split r.txt --parts 0
 a refused text|20||r.txt: Please write positive integers only|split r.txt --size 1e3
+more than one recovery slice|20||r.txt: --recovery takes 1: one recovery slice, which rebuilds any one lost or damaged file|split r.txt -n 2 --recovery=2
+recovery for a merge|64||option '--recovery' does not go with merge\n@try|merge r_part1.qv -r 1
 a refused count|20||r.txt: Selected value for Number of Parts is too large; can't continue.|split r.txt --parts 11
 a file that cannot be opened|1||absent.txt: No such file or directory\nabsent.txt: Input File cannot be opened|split absent.txt --parts 2
 a whole set|0|The part set is whole: 5 parts, 10 bytes; every file matches its checksum.||verify sets/whole_part3.qv

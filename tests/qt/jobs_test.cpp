@@ -90,7 +90,9 @@ TEST_F(MergeThroughWindowTest, ShowsThatAChangedPartMakesNoOriginal)
     chooseFile(partName(dir.path("input"), 1));
     trigger("&Actions", "&Merge");
     EXPECT_TRUE(clickAnswering(IDC_START_MERGE).empty());
-    ASSERT_TRUE(waitForStatus(partChangedText)) << statusText().toStdString();
+    ASSERT_TRUE(
+        waitForStatus(QString::fromUtf8(partChangedText) + QStringLiteral("\nMissing or damaged: input_part3.qv")))
+        << statusText().toStdString();
     EXPECT_TRUE(fileExists(dir.path("input_merged.bin")));
 }
 

@@ -80,10 +80,13 @@ TEST_F(MainWindowTest, OpensWithTitlePlaceSizeAndTheStartText)
 TEST_F(MainWindowTest, MenuBarHoldsThreePopupsWithTheirItems)
 {
     std::vector<std::pair<QString, QStringList>> expected;
+    QStringList checkable;
     for (const MenuItemText& item : menuTexts) {
         if (expected.empty() || expected.back().first != QString::fromLatin1(item.popupTitle))
             expected.push_back({QString::fromLatin1(item.popupTitle), {}});
         expected.back().second << QString::fromLatin1(item.text);
+        if (item.checkable)
+            checkable << QString::fromLatin1(item.text);
     }
     const QList<QAction*> popups = window->menuBar()->actions();
     ASSERT_EQ(popups.size(), static_cast<qsizetype>(expected.size()));
@@ -94,7 +97,9 @@ TEST_F(MainWindowTest, MenuBarHoldsThreePopupsWithTheirItems)
         QStringList items;
         for (const QAction* item : popup->menu()->actions()) {
             items << item->text();
-            EXPECT_TRUE(item->isEnabled() && !item->isCheckable() && !item->isSeparator());
+            EXPECT_TRUE(item->isEnabled() && !item->isSeparator());
+            EXPECT_EQ(item->isCheckable(), checkable.contains(item->text())) << item->text().toStdString();
+            EXPECT_FALSE(item->isChecked());
         }
         EXPECT_EQ(items, expected[index].second);
     }

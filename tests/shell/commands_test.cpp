@@ -102,8 +102,7 @@ TEST_P(IgnoredCommandTest, DoesNothingWhenIdleOrBusy)
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, IgnoredCommandTest,
-                         ::testing::Values(0, 100, 107, 108, 109, 110, IDC_STATUS, IDC_VALUE, 117, 201, 301, 0xFFFF,
-                                           -1));
+                         ::testing::Values(0, 100, 108, 109, 110, IDC_STATUS, IDC_VALUE, 117, 201, 301, 0xFFFF, -1));
 
 // Exit, How To Use and About have no guard: while a job runs they do exactly what they do
 // when idle.
@@ -298,6 +297,8 @@ TEST_F(ShellTest, CreationBuildsTheMenuBarAndTheStatusText)
         EXPECT_EQ(menu[index].popupTitle, menuTexts[index].popupTitle) << index;
         EXPECT_EQ(menu[index].text, menuTexts[index].text) << index;
         EXPECT_EQ(menu[index].commandId, menuTexts[index].commandId) << index;
+        EXPECT_EQ(menu[index].checkable, menuTexts[index].checkable) << index;
+        EXPECT_FALSE(menu[index].checked) << index;
     }
 
     const FakeControl* status = liveControl(IDC_STATUS);

@@ -288,7 +288,18 @@ void buildMenuBar(WindowHandle, const MenuItem* items, int itemCount)
     std::lock_guard<std::mutex> guard(fake.lock);
     record("buildMenuBar");
     for (int index = 0; index < itemCount; ++index)
-        fake.menuBar.push_back({items[index].popupTitle, items[index].text, items[index].commandId});
+        fake.menuBar.push_back(
+            {items[index].popupTitle, items[index].text, items[index].commandId, items[index].checkable});
+}
+
+void setMenuItemChecked(WindowHandle, int commandId, bool checked)
+{
+    std::lock_guard<std::mutex> guard(fake.lock);
+    record("setMenuItemChecked " + std::to_string(commandId) + " " + (checked ? "1" : "0"));
+    for (FakeMenuItem& item : fake.menuBar) {
+        if (item.commandId == commandId && item.checkable)
+            item.checked = checked;
+    }
 }
 
 WindowHandle createControl(WindowHandle, const ControlSpec& look)

@@ -46,6 +46,8 @@ struct FakeMenuItem {
     std::string popupTitle;
     std::string text;
     int commandId = 0;
+    bool checkable = false;
+    bool checked = false;
 };
 
 // One call of startThread, with what the job state held at that moment.

@@ -262,6 +262,33 @@ const std::string listOfAnotherSetText =
 const std::string renamedSetText =
     std::string(partChangedText) + "\nmy data_parts.sha256: holds no line for any file of the set";
 
+// Under a failure's outcome, the files missing or damaged; under a success, the rebuilt ones.
+std::string withLine(const char* outcome, const std::string& line)
+{
+    return outcome + ("\n" + line);
+}
+const std::string part2MissingText = withLine(partMissingText, "Missing or damaged: data_part2.qv");
+const std::string orphanInfoMissingText = withLine(infoMissingText, "Missing or damaged: orphan_part0.qvo");
+const std::string part1ChangedText = withLine(partChangedText, "Missing or damaged: data_part1.qv");
+const std::string part2ChangedText = withLine(partChangedText, "Missing or damaged: data_part2.qv");
+const std::string part3ChangedText = withLine(partChangedText, "Missing or damaged: data_part3.qv");
+const std::string twoPartsChangedText = withLine(partChangedText, "Missing or damaged: data_part1.qv, data_part2.qv");
+const std::string threePartsChangedText =
+    withLine(partChangedText, "Missing or damaged: data_part1.qv, data_part2.qv, data_part3.qv");
+const std::string part2RebuiltText = withLine(successText, "Rebuilt from the recovery data: data_part2.qv");
+const std::string infoRebuiltText = withLine(successText, "Rebuilt from the recovery data: data_part0.qvo");
+const std::string twoDamagedWithRecoveryText =
+    withLine(partMissingText, "Missing or damaged: data_part1.qv, data_part2.qv");
+
+// A set split with recovery data, with `damaged` files removed.
+std::filesystem::path recoverySetWithout(const std::filesystem::path& directory, std::vector<const char*> damaged)
+{
+    splitWorker(makeSplitRequest(1000, dataFile(directory).string().c_str(), -1, "", 1));
+    for (const char* name : damaged)
+        std::filesystem::remove(directory / name);
+    return directory / "data_part3.qv";
+}
+
 std::filesystem::path emptyFile(const std::filesystem::path& path)
 {
     std::ofstream file(path, std::ios::out | std::ios::binary);
@@ -277,26 +304,36 @@ const MergeCase mergeCases[] = {
          std::filesystem::remove(splitSet(d) / "data_part2.qv");
          return d / "data_part1.qv";
      },
-     partMissingText, false},
-    {"InfoMissing", [](const std::filesystem::path& d) { return emptyFile(d / "orphan_part1.qv"); }, infoMissingText,
-     false},
+     part2MissingText.c_str(), false},
+    {"InfoMissing", [](const std::filesystem::path& d) { return emptyFile(d / "orphan_part1.qv"); },
+     orphanInfoMissingText.c_str(), false},
     {"NotAPartFile", [](const std::filesystem::path& d) { return emptyFile(d / "notes.txt"); }, notMergeableText,
      false},
     {"NameWithoutUnderscore", [](const std::filesystem::path& d) { return emptyFile(d / "nounderscore.qv"); },
      badPartNameText, false},
-    {"FlippedByteInFirstPart", [](const std::filesystem::path& d) { return flippedByteIn(d, 1); }, partChangedText,
-     false},
-    {"FlippedByteInLastPart", [](const std::filesystem::path& d) { return flippedByteIn(d, 3); }, partChangedText,
-     false},
-    {"PartsSwapped", swappedParts, partChangedText, false},
+    {"FlippedByteInFirstPart", [](const std::filesystem::path& d) { return flippedByteIn(d, 1); },
+     part1ChangedText.c_str(), false},
+    {"FlippedByteInLastPart", [](const std::filesystem::path& d) { return flippedByteIn(d, 3); },
+     part3ChangedText.c_str(), false},
+    {"PartsSwapped", swappedParts, twoPartsChangedText.c_str(), false},
     {"ListWithoutALine", listWithoutFirstLine, listWithoutLineText.c_str(), false},
     {"ListUnreadable", listUnreadable, listUnreadableText.c_str(), false},
     {"ListOfAnotherSet", listOfAnotherSet, listOfAnotherSetText.c_str(), false},
     {"ListOfARenamedSet", renamedSet, renamedSetText.c_str(), false},
-    {"OneByteMoved", movedByte, partChangedText, false},
+    {"OneByteMoved", movedByte, threePartsChangedText.c_str(), false},
     {"TwoLinesForAPart",
      [](const std::filesystem::path& d) { return listWithLine(d, std::string(64, 'a') + "  data_part2.qv"); },
-     partChangedText, false},
+     part2ChangedText.c_str(), false},
+    {"PartRebuiltFromRecovery", [](const std::filesystem::path& d) { return recoverySetWithout(d, {"data_part2.qv"}); },
+     part2RebuiltText.c_str(), true},
+    {"InfoRebuiltFromRecovery",
+     [](const std::filesystem::path& d) { return recoverySetWithout(d, {"data_part0.qvo"}); }, infoRebuiltText.c_str(),
+     true},
+    {"TwoLostBeyondRecovery",
+     [](const std::filesystem::path& d) {
+         return recoverySetWithout(d, {"data_part1.qv", "data_part2.qv"});
+     },
+     twoDamagedWithRecoveryText.c_str(), false},
     {"ListRemoved",
      [](const std::filesystem::path& d) {
          std::filesystem::remove(splitSet(d) / "data_parts.sha256");

@@ -193,6 +193,52 @@ TEST_P(AcceptedSplitTest, LaunchesTheWorkerAndShowsTheOutcomeAfterTheWaitingText
     EXPECT_EQ(joined, fileBytes(chosen));
 }
 
+// The recovery command: off when the program starts; each choice turns it over, marks the
+// menu item and says so in the status text; while on, every split adds the recovery files.
+TEST_F(ShellTest, RecoveryCommandTurnsRecoveryDataOnAndOffForEverySplit)
+{
+    const auto chosen = makeFile("data.bin", 10);
+    onCommand(IDM_RECOVERY);
+    EXPECT_EQ(fakeLog(), (Log{"setMenuItemChecked 107 1", std::string("setControlText 111 ") + recoveryOnText}));
+    chooseFile(chosen);
+    showSplitPanelWith("3", true);
+    onCommand(IDC_START_SPLIT);
+    ASSERT_TRUE(waitForSentTextAndTakeMessages());
+    joinFakeThreads();
+    EXPECT_EQ(statusTextNow(), successText);
+    EXPECT_TRUE(std::filesystem::exists(directory / "data_parts.par2"));
+    EXPECT_TRUE(std::filesystem::exists(directory / "data_parts.vol0+1.par2"));
+
+    clearFakeLog();
+    onCommand(IDM_RECOVERY);
+    EXPECT_EQ(fakeLog(), (Log{"setMenuItemChecked 107 0", std::string("setControlText 111 ") + recoveryOffText}));
+    chooseFile(chosen);
+    showSplitPanelWith("3", true);
+    onCommand(IDC_START_SPLIT);
+    ASSERT_TRUE(waitForSentTextAndTakeMessages());
+    joinFakeThreads();
+    EXPECT_TRUE(std::filesystem::exists(directory / "data_part3.qv"));
+    EXPECT_FALSE(std::filesystem::exists(directory / "data_parts.par2"));
+    EXPECT_FALSE(std::filesystem::exists(directory / "data_parts.vol0+1.par2"));
+}
+
+// With recovery on, a split of more parts than PAR2 holds is refused before anything is
+// written; 32,767 parts are still accepted by the checks.
+TEST_F(ShellTest, RecoveryRefusesASplitOfMorePartsThanItsDataHolds)
+{
+    onCommand(IDM_RECOVERY);
+    chooseFile(makeSparseFile("chosen.bin", 32768));
+    showSplitPanelWith("32768", true);
+    clearFakeLog();
+
+    onCommand(IDC_START_SPLIT);
+
+    EXPECT_EQ(fakeLog(), (Log{"isRadioChecked 112", "readControlText 114", errorBoxLine(tooManyPartsForRecoveryText)}));
+    EXPECT_TRUE(fakeThreadStarts().empty());
+    EXPECT_FALSE(std::filesystem::exists(directory / "chosen_part1.qv"));
+    onCommand(IDM_RECOVERY);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Split, AcceptedSplitTest,
     ::testing::Values(AcceptedSplit{"ThreePartsOfTen", true, "3", 10, {4, 4, 2}},

@@ -12,6 +12,7 @@ constexpr int IDM_SPLIT = 103;
 constexpr int IDM_MERGE = 104;
 constexpr int IDM_HOWTO = 105;
 constexpr int IDM_ABOUT = 106;
+constexpr int IDM_RECOVERY = 107;
 
 // Controls of the main window.
 constexpr int IDC_STATUS = 111;
@@ -29,11 +30,13 @@ struct MenuItemText {
     const char* popupTitle;
     const char* text;
     int commandId;
+    bool checkable = false;
 };
 // clang-format off
 constexpr MenuItemText menuTexts[] = {
     {"&File", "&Open", IDM_OPEN},        {"&File", "E&xit", IDM_EXIT},
     {"&Actions", "&Split", IDM_SPLIT},   {"&Actions", "&Merge", IDM_MERGE},
+    {"&Actions", "Add &Recovery Data to Splits", IDM_RECOVERY, true},
     {"&Help", "H&ow To Use", IDM_HOWTO}, {"&Help", "&About", IDM_ABOUT},
 };
 // clang-format on
@@ -78,6 +81,10 @@ constexpr const char* partNamesTooLongText =
 constexpr const char* splittingText = "Please wait, your file is being split...";
 constexpr const char* mergingText = "Please wait, your file is being merged...";
 constexpr const char* successText = "The operation was successful.";
+constexpr const char* recoveryOnText =
+    "Splits add recovery data: NAME_parts.par2 and NAME_parts.vol0+1.par2 rebuild any one lost or damaged file";
+constexpr const char* recoveryOffText = "Splits add no recovery data";
+constexpr const char* tooManyPartsForRecoveryText = "With recovery data a file can be split into at most 32,767 parts";
 constexpr const char* inputMissingText = "The File was not found; operation unsuccessful.";
 constexpr const char* partNotCreatedText =
     "One or more output files could not be created. The operation might not be fully successful.";

@@ -62,7 +62,7 @@ option '--size' requires an argument|split r.txt --size
 option '--parts' requires an argument|split r.txt --par
 option requires an argument -- 'n'|split r.txt -n
 option '--quiet' doesn't allow an argument|split r.txt -n 2 --quiet=yes
-option '--=2' is ambiguous; possibilities: '--parts' '--size' '--directory' '--quiet' '--help' '--version'|split r.txt --=2
+option '--=2' is ambiguous; possibilities: '--parts' '--size' '--directory' '--recovery' '--quiet' '--help' '--version'|split r.txt --=2
 split needs --parts N or --size KB|split r.txt
 TABLE
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The Windows and the Linux build write the same checksum list for the same file, byte for
-# byte (names in UTF-8, whatever the name: Latin, Cyrillic, CJK), sha256sum checks the
-# Windows list, and each build verifies and merges the other's set with its list. Run it
-# under a UTF-8 locale (LANG=C.UTF-8): under C or POSIX Wine makes no non-ASCII Unix name. Runs the Windows command line under
-# Wine (WINEPREFIX as the caller set it).
+# The Windows and the Linux build write the same checksum list and the same PAR2 recovery
+# files for the same file, byte for byte (names in UTF-8, whatever the name: Latin,
+# Cyrillic, CJK), sha256sum checks the Windows list, each build verifies and merges the
+# other's set with its list, and Linux par2 repairs a part of the Windows set. Run it under
+# a UTF-8 locale (LANG=C.UTF-8): under C or POSIX Wine makes no non-ASCII Unix name. Runs the
+# Windows command line under Wine (WINEPREFIX as the caller set it).
 #
 # usage: same_list_test.sh LINUX_CLI WINDOWS_CLI_EXE
 set -u
@@ -39,12 +40,13 @@ both_ways() {
     head -c 3000000 /dev/urandom >"$work/linux/$name.bin"
     cp "$work/linux/$name.bin" "$work/windows/$name.bin"
 
-    "$linux_cli" split "$work/linux/$name.bin" --parts 7 >/dev/null || fail "the Linux split of $name"
-    on_windows split "$(windows_path "$work/windows/$name.bin")" --parts 7 >/dev/null ||
+    "$linux_cli" split "$work/linux/$name.bin" --parts 7 --recovery 1 >/dev/null || fail "the Linux split of $name"
+    on_windows split "$(windows_path "$work/windows/$name.bin")" --parts 7 --recovery 1 >/dev/null ||
         fail "the Windows split of $name"
     [ -f "$work/windows/${name}_part7.qv" ] || fail "the Windows split of $name made no part 7 of that name"
-    cmp "$work/linux/${name}_parts.sha256" "$work/windows/${name}_parts.sha256" ||
-        fail "the two builds wrote different lists for $name"
+    for written in "${name}_parts.sha256" "${name}_parts.par2" "${name}_parts.vol0+1.par2"; do
+        cmp "$work/linux/$written" "$work/windows/$written" || fail "the two builds wrote different files $written"
+    done
     (cd "$work/windows" && sha256sum --quiet --strict -c "${name}_parts.sha256") ||
         fail "sha256sum does not accept the Windows build's list of $name"
 
@@ -68,6 +70,15 @@ for name in 'Größe' 'отчёт' '報告' 'same file'; do
     both_ways "$name"
 done
 
+# Linux par2 repairs a deleted part of the Windows set.
+mkdir "$work/repaired"
+cp "$work/windows/same file_part"[0-9]* "$work/windows/same file_parts"* "$work/repaired/"
+rm "$work/repaired/same file_part3.qv"
+(cd "$work/repaired" && par2 repair -q "same file_parts.par2" >/dev/null 2>&1) ||
+    fail "Linux par2 does not repair the Windows set"
+cmp -s "$work/windows/same file_part3.qv" "$work/repaired/same file_part3.qv" ||
+    fail "Linux par2 repaired the Windows set's part 3 wrongly"
+
 # A list an older Windows build wrote, its names in Windows-1252 (the code page of Wine's
 # default locale): Windows still checks the set with it; Linux says what the list is.
 mkdir "$work/old"
@@ -81,8 +92,26 @@ UTF-8; its lines vouch for none of them here"
 "$linux_cli" verify "$work/old/Größe_part1.qv" 2>&1 | grep -qxF "$inCodePage" ||
     fail "Linux does not say in the list's line that the list is in a Windows code page"
 
-# A changed part is found on Windows too.
+# A changed part of the Linux set is rebuilt from its recovery data by the Windows merge,
+# which leaves the set's files as they are; so is a deleted one.
 printf 'x' | dd of="$work/linux/same file_part4.qv" bs=1 seek=10 conv=notrunc status=none
+rm "$work/linux/same file_merged.bin"
+summary=$(on_windows merge "$(windows_path "$work/linux/same file_part1.qv")" 2>/dev/null) ||
+    fail "the Windows merge does not heal a changed part of the Linux set"
+[[ $summary == *"rebuilt 'same file_part4.qv' from the recovery data"* ]] ||
+    fail "the Windows merge's summary names no rebuilt part: $summary"
+cmp -s "$work/original.bin" "$work/linux/same file_merged.bin" || fail "the Windows merge healed the Linux set wrongly"
+cp "$work/linux/same file_part4.qv" "$work/changed_part4.qv"
+cp "$work/windows/same file_part4.qv" "$work/linux/same file_part4.qv"
+rm "$work/linux/same file_part6.qv" "$work/linux/same file_merged.bin"
+on_windows merge "$(windows_path "$work/linux/same file_part1.qv")" >/dev/null 2>&1 ||
+    fail "the Windows merge does not heal a deleted part of the Linux set"
+cmp -s "$work/original.bin" "$work/linux/same file_merged.bin" || fail "the Windows merge rebuilt part 6 wrongly"
+
+# Without recovery data, a changed part is found on Windows too.
+cp "$work/changed_part4.qv" "$work/linux/same file_part4.qv"
+cp "$work/windows/same file_part6.qv" "$work/linux/same file_part6.qv"
+rm "$work/linux/same file_parts"*.par2
 on_windows merge "$(windows_path "$work/linux/same file_part1.qv")" >/dev/null 2>&1
 status=$?
 [ "$status" -eq 13 ] || fail "the Windows merge of a changed set exits $status, not 13"

@@ -1,0 +1,64 @@
+#pragma once
+#include "common/file_types.h"
+#include "engine/par2/par2_rebuild.h"
+#include "engine/par2/par2_writer.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The thin layer that moves the PAR2 room's bytes through the project's file calls
+// (common/file_io.h): protecting files, reading recovery files, rebuilding a file. It
+// knows paths, not what they are to the caller.
+
+enum class Par2FilesStatus {
+    Ok,
+    ReadFailed,       // `failedPath` could not be opened or read, or is shorter than it was
+    WriteFailed,      // `failedPath` could not be written
+    Refused,          // the writer refused the set: `writerStatus` says why
+    NoRecoverySet,    // no intact Main packet in any of the files read
+    CannotRebuild,    // `rebuildStatus` says why
+    RebuiltMismatch,  // the rebuilt bytes fail the recovery checksums; nothing is left written
+};
+
+struct Par2FilesResult {
+    Par2FilesStatus status = Par2FilesStatus::Ok;
+    std::string failedPath;
+    FileProblem problem;
+    Par2WriterStatus writerStatus = Par2WriterStatus::Ok;
+    Par2RebuildStatus rebuildStatus = Par2RebuildStatus::Ok;
+};
+
+// A file to protect: read from `path`, or, when `inMemory`, taken from `bytes` (a file
+// that is written later, such as the last file of a set).
+struct Par2ProtectedFile {
+    std::string path;
+    std::string name;  // its name in the set, UTF-8
+    bool inMemory = false;
+    std::string_view bytes = {};
+};
+
+struct Par2Protection {
+    std::vector<Par2ProtectedFile> files;
+    uint64_t sliceSize = 0;
+    std::string indexPath;   // the critical packets only
+    std::string volumePath;  // the recovery slice of exponent 0 and the critical packets
+};
+
+// Writes the index and the volume of `protection`, each replacing a file of its name.
+Par2FilesResult protectWithPar2(const Par2Protection& protection);
+
+// Reads every file of `paths` (source number = index) and assembles the recovery set.
+Par2FilesResult readPar2Set(const std::vector<std::string>& paths, Par2Set& set);
+
+// Rebuilds file `lost` of `set` into `outputPath` (a new file) from the recovery slice in
+// `par2Paths` and the other files at `inputPaths` (one per file of the set, in its order).
+// A lost file that is there at its length with one damaged slice keeps its other slices;
+// a missing one must fit in one slice. The rebuilt bytes are checked against the recovery
+// checksums; when they fail, the output is removed.
+Par2FilesResult rebuildWithPar2(const Par2Set& set, std::size_t lost, const std::vector<std::string>& par2Paths,
+                                const std::vector<std::string>& inputPaths, const std::string& outputPath);
+
+// Checks the file at `path` against `entry`: true when it is there, readable and matches.
+bool par2FileMatches(const Par2FileEntry& entry, uint64_t sliceSize, const std::string& path);

@@ -1,0 +1,123 @@
+#include "engine/par2/par2_rebuild.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "common/crc32.h"
+
+namespace {
+
+// Ends the current slice, padded to the slice size, and compares it with its entry.
+void endSlice(Par2FileCheck& check, uint64_t sliceBytes)
+{
+    const uint64_t padding = check.sliceSize - sliceBytes;
+    addZerosToMd5(check.sliceHash, padding);
+    const Par2SliceChecksum found{finishMd5(check.sliceHash), addZerosToCrc32(check.sliceCrc, padding)};
+    const uint64_t index = check.slicesMatched;
+    const bool matches = index < check.entry->slices.size() && check.entry->slices[index] == found;
+    check.slicesMatch = check.slicesMatch && matches;
+    if (!matches && check.damagedSlices.size() < par2MostInputSlices)
+        check.damagedSlices.push_back(index);
+    ++check.slicesMatched;
+    startMd5(check.sliceHash);
+    check.sliceCrc = 0;
+}
+
+bool isOtherDescribed(const Par2Set& set, std::size_t lost)
+{
+    for (std::size_t i = 0; i < set.files.size(); ++i)
+        if (i != lost && !set.files[i].described)
+            return false;
+    return true;
+}
+
+}  // namespace
+
+void startPar2FileCheck(Par2FileCheck& check, const Par2FileEntry& entry, uint64_t sliceSize)
+{
+    check = Par2FileCheck{};
+    check.entry = &entry;
+    check.sliceSize = sliceSize;
+    startMd5(check.fileHash);
+    startMd5(check.sliceHash);
+}
+
+void addToPar2FileCheck(Par2FileCheck& check, const char* bytes, std::size_t count)
+{
+    addToMd5(check.fileHash, bytes, count);
+    while (count > 0) {
+        const uint64_t inSlice = check.seen % check.sliceSize;
+        const std::size_t piece = static_cast<std::size_t>(std::min<uint64_t>(count, check.sliceSize - inSlice));
+        addToMd5(check.sliceHash, bytes, piece);
+        check.sliceCrc = addToCrc32(check.sliceCrc, bytes, piece);
+        check.seen += piece;
+        bytes += piece;
+        count -= piece;
+        if (check.seen % check.sliceSize == 0)
+            endSlice(check, check.sliceSize);
+    }
+}
+
+bool finishPar2FileCheck(Par2FileCheck& check)
+{
+    const uint64_t inSlice = check.seen % check.sliceSize;
+    if (inSlice != 0)
+        endSlice(check, inSlice);
+    const bool fileMatches = finishMd5(check.fileHash) == check.entry->md5;
+    finishMd5(check.sliceHash);
+    return check.entry->checksummed && check.seen == check.entry->length && fileMatches && check.slicesMatch &&
+           check.slicesMatched == check.entry->slices.size();
+}
+
+Par2RebuildStatus checkPar2Rebuild(const Par2Set& set, std::size_t lost)
+{
+    const Par2FileEntry& entry = set.files[lost];
+    if (entry.described && entry.checksummed && par2SliceCount(entry.length, set.sliceSize) > 1)
+        return Par2RebuildStatus::MoreThanOneSlice;
+    return checkPar2SliceRebuild(set, {lost, 0});
+}
+
+Par2RebuildStatus checkPar2SliceRebuild(const Par2Set& set, Par2LostSlice lost)
+{
+    const Par2FileEntry& entry = set.files[lost.file];
+    if (!entry.described || !entry.checksummed || lost.slice >= par2SliceCount(entry.length, set.sliceSize))
+        return Par2RebuildStatus::FileNotDescribed;
+    const bool hasExponentZero = std::any_of(set.recoverySlices.begin(), set.recoverySlices.end(),
+                                             [](const Par2RecoverySliceAt& slice) { return slice.exponent == 0; });
+    if (!hasExponentZero)
+        return Par2RebuildStatus::NoRecoverySlice;
+    if (!isOtherDescribed(set, lost.file))
+        return Par2RebuildStatus::OtherFileUnknown;
+    return Par2RebuildStatus::Ok;
+}
+
+const Par2RecoverySliceAt& par2RebuildSource(const Par2Set& set)
+{
+    return *std::find_if(set.recoverySlices.begin(), set.recoverySlices.end(),
+                         [](const Par2RecoverySliceAt& slice) { return slice.exponent == 0; });
+}
+
+std::vector<Par2InputWindow> par2RebuildWindows(const Par2Set& set, Par2LostSlice lost, uint64_t offset,
+                                                std::size_t width)
+{
+    std::vector<Par2InputWindow> windows;
+    for (std::size_t file = 0; file < set.files.size(); ++file) {
+        const uint64_t length = set.files[file].length;
+        for (uint64_t slice = 0; slice * set.sliceSize < length; ++slice) {
+            const uint64_t at = slice * set.sliceSize + offset;
+            const bool isLost = file == lost.file && slice == lost.slice;
+            if (!isLost && at < length)
+                windows.push_back({file, at, static_cast<std::size_t>(std::min<uint64_t>(width, length - at))});
+        }
+    }
+    return windows;
+}
+
+std::string_view par2RebuiltBytes(const Par2Set& set, Par2LostSlice lost, uint64_t offset, std::string_view stripe)
+{
+    const uint64_t at = lost.slice * set.sliceSize + offset;
+    const uint64_t length = set.files[lost.file].length;
+    if (at >= length)
+        return {};
+    return stripe.substr(0, static_cast<std::size_t>(std::min<uint64_t>(stripe.size(), length - at)));
+}

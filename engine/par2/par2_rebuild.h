@@ -1,0 +1,71 @@
+#pragma once
+#include "engine/par2/par2_reader.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Judging a file against its recovery checksums, and rebuilding one lost file from the
+// recovery slice of exponent 0: the XOR of every input slice, each padded with zeros to the
+// slice size, so the lost slice is that XOR with every other slice taken out again. The
+// work goes in stripes; nothing here reads or writes a file.
+
+// A running check of a file's bytes, given in order, against its entry: each slice's MD5
+// and CRC-32 (the last slice padded with zeros) and the whole file's MD5 and length.
+struct Par2FileCheck {
+    const Par2FileEntry* entry = nullptr;
+    uint64_t sliceSize = 0;
+    Md5Hash fileHash;
+    Md5Hash sliceHash;
+    uint32_t sliceCrc = 0;
+    uint64_t seen = 0;
+    uint64_t slicesMatched = 0;
+    bool slicesMatch = true;
+    std::vector<uint64_t> damagedSlices;  // the slices, by number, that failed their checksums
+};
+
+void startPar2FileCheck(Par2FileCheck& check, const Par2FileEntry& entry, uint64_t sliceSize);
+void addToPar2FileCheck(Par2FileCheck& check, const char* bytes, std::size_t count);
+// True when the file had the entry's length and every checksum matched.
+bool finishPar2FileCheck(Par2FileCheck& check);
+
+enum class Par2RebuildStatus {
+    Ok,
+    FileNotDescribed,  // the lost file's FileDesc or IFSC is in no intact packet
+    MoreThanOneSlice,  // the lost file spans several slices; one recovery slice rebuilds one
+    NoRecoverySlice,   // no intact recovery slice of exponent 0
+    OtherFileUnknown,  // another file of the set is not described, so its share is unknown
+};
+
+// One input slice of the set: slice `slice` of file `file`.
+struct Par2LostSlice {
+    std::size_t file = 0;
+    uint64_t slice = 0;
+};
+
+// Whether file `lost` of the set can be rebuilt whole from its recovery slice of exponent
+// 0, with every other file present and intact: it must fit in one slice.
+Par2RebuildStatus checkPar2Rebuild(const Par2Set& set, std::size_t lost);
+
+// Whether one slice of a file can be rebuilt, every other slice of the set being intact.
+Par2RebuildStatus checkPar2SliceRebuild(const Par2Set& set, Par2LostSlice lost);
+
+// The recovery slice of exponent 0 a rebuild uses.
+const Par2RecoverySliceAt& par2RebuildSource(const Par2Set& set);
+
+// A window of an input file to XOR into a stripe: `count` bytes at `fileOffset`.
+struct Par2InputWindow {
+    std::size_t file = 0;
+    uint64_t fileOffset = 0;
+    std::size_t count = 0;
+};
+
+// Every window of the other input slices that falls in the stripe [offset, offset +
+// width) of the slice; windows past a file's end are left out (they are zeros).
+std::vector<Par2InputWindow> par2RebuildWindows(const Par2Set& set, Par2LostSlice lost, uint64_t offset,
+                                                std::size_t width);
+
+// Of a rebuilt stripe at `offset` within the lost slice, the bytes that belong to its file.
+std::string_view par2RebuiltBytes(const Par2Set& set, Par2LostSlice lost, uint64_t offset, std::string_view stripe);

@@ -1,0 +1,52 @@
+#pragma once
+#include "engine/par2/par2_files.h"
+#include "engine/set_check.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A set's recovery data, seen from the one pass (engine/set_pass.h): which PAR2 files it
+// has, what they can rebuild of the files the pass found missing or damaged, and the
+// rebuild of one of them into a file of its own. The PAR2 format itself is engine/par2's,
+// reached through par2_files.h only.
+
+// The recovery files of the set that exist: NAME_parts.par2 and its volumes as a split
+// writes them, and NAME.par2 and its volumes as a user who protected the set by hand
+// names them. Which slices a file holds comes from its packets, not from its name.
+std::vector<std::string> recoveryFilesOf(const std::string& baseName);
+
+// The set's files that the report found missing or not as they were split, by number (0 the
+// info file), each once.
+std::vector<int32_t> damagedFilesOf(const SetReport& report);
+
+// Judges the set's files that have no line in its list (every file, in a set without a list)
+// by the recovery data's checksums, when the set has recovery data: a file that fails them
+// counts as changed in the report. Files that did not open are left to the report.
+void judgeUnlistedByRecovery(SetReport& report);
+
+// For a whole set: notes in the report when it has recovery files that cannot rebuild every
+// one of its files.
+void judgeRecoveryOfWholeSet(SetReport& report);
+
+// The recovery data of a set, read: its files, the set they describe, and the path of each
+// file of that set that is one of the set's own names (empty for any other name, which is
+// never opened).
+struct SetRecovery {
+    std::vector<std::string> paths;
+    Par2Set set;
+    std::vector<std::string> inputPaths;
+};
+
+// Reads the set's recovery data and judges what it can rebuild of the report's damaged
+// files; the verdict goes into the report. False when there is none to read.
+bool judgeSetRecovery(SetReport& report, SetRecovery& recovery);
+
+// Where file `fileNumber` of the set is rebuilt: beside the merged file in `folder`, under a
+// name that is never a set's.
+std::string rebuildingName(const std::string& folder, const std::string& baseName, int32_t fileNumber);
+
+// Rebuilds file `fileNumber` of the set into `outputPath`, a new file; true when its bytes
+// match the recovery checksums (otherwise nothing is left at `outputPath`).
+bool rebuildSetFile(const SetRecovery& recovery, const std::string& baseName, int32_t fileNumber,
+                    const std::string& outputPath);

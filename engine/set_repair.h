@@ -1,0 +1,35 @@
+#pragma once
+#include "common/file_types.h"
+#include "engine/set_check.h"
+
+#include <cstdint>
+#include <string>
+
+// The repair of a set in place from its recovery data: the one damaged or missing file is
+// rebuilt under a temporary name in the set's folder and checked as a merge would check it
+// (the recovery checksums, then its line of the list in a pass over the set with it in its
+// place); then the damaged file, when there is one, is renamed to NAME.1 (the next free
+// number), so that nothing the user had is lost, and the rebuilt one takes its name. A
+// failed rename undoes the renames made and removes the temporary file.
+
+enum class RepairOutcome {
+    Whole,          // nothing to repair
+    Repaired,       // the set is whole now
+    CannotRebuild,  // the recovery data cannot rebuild the damage; nothing was changed
+    Failed,         // a step failed: `failedPath` and `problem` say which and why; nothing was changed
+};
+
+struct RepairResult {
+    RepairOutcome outcome = RepairOutcome::Whole;
+    SetReport report;          // the set as the repair found it
+    int32_t rebuiltFile = -1;  // 0 the info file, 1 to partCount a part
+    std::string keptAs;        // the damaged file's new name; empty when it was missing
+    std::string failedPath;
+    FileProblem problem;
+};
+
+// `setFilePath` names any file of the set (a part, the info file).
+RepairResult repairSet(const std::string& setFilePath);
+
+// The temporary files a crash of a repair or a merge left beside the set's files, removed.
+void removeLeftRebuilds(const std::string& baseName, int32_t partCount);

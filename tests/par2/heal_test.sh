@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# Merge and verify heal a set from its recovery data: one missing or damaged file of a set
+# that `split -r 1` protected, or that `par2 create -s<part size> -c1` protected by hand,
+# is rebuilt, the merged file is the original, the summary names the rebuilt part and the
+# set's own files are left as they were. Two damaged files are more than one recovery slice
+# rebuilds: the merge fails as without recovery data and says so.
+# Usage: heal_test.sh QUORVANTELINE_CLI
+set -euo pipefail
+cli=$1
+command -v par2 >/dev/null || { echo "par2 (par2cmdline) is not installed" >&2; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+# flip_byte FILE OFFSET: inverts every bit of one byte, so the file always changes.
+flip_byte() {
+    local byte
+    byte=$(od -An -tu1 -j"$2" -N1 "$1" | tr -d ' ')
+    printf "\\$(printf '%03o' $((byte ^ 255)))" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none
+}
+
+# The set's files and their digests, to see that a merge changed none of them.
+set_state() { (cd "$1" && ls -1 && sha256sum report_part* report_parts* 2>/dev/null || true); }
+
+# heals FOLDER DAMAGE PART: after DAMAGE (run in a copy of FOLDER), merge ends in success
+# with the original, names PART as rebuilt and leaves the set as it was, and verify exits
+# 20 saying that the recovery data can rebuild PART.
+heals() {
+    local folder=$1 damage=$2 part=$3 copy="$1.heal"
+    rm -rf "$copy" && cp -r "$folder" "$copy"
+    (cd "$copy" && rm -f report_merged.bin && eval "$damage")
+    local before verify_status=0
+    before=$(set_state "$copy")
+    "$cli" verify "$copy/report_part0.qvo" >"$work/out" 2>&1 || verify_status=$?
+    [ "$verify_status" -eq 20 ] || fail "$damage: verify exits $verify_status, not 20"
+    grep -q "$part: can be rebuilt from the recovery data" "$work/out" || fail "$damage: verify does not offer $part"
+    "$cli" merge "$copy/report_part0.qvo" >"$work/out" 2>&1 || fail "$damage: merge failed: $(cat "$work/out")"
+    grep -qx "rebuilt $part from the recovery data" "$work/out" || fail "$damage: the summary names no rebuilt $part"
+    cmp -s "$copy/report_merged.bin" "$work/original" || fail "$damage: the merged file is not the original"
+    rm -f "$copy/report_merged.bin"
+    [ "$before" = "$(set_state "$copy")" ] || fail "$damage: the merge changed the set's files"
+}
+
+head -c 1000003 /dev/urandom >"$work/original"
+mkdir "$work/ours" && cp "$work/original" "$work/ours/report.bin"
+"$cli" split -q -n 7 -r 1 "$work/ours/report.bin" >/dev/null && rm "$work/ours/report.bin"
+heals "$work/ours" "rm report_part3.qv" report_part3.qv
+heals "$work/ours" "flip_byte report_part2.qv 3" report_part2.qv
+heals "$work/ours" "rm report_part7.qv" report_part7.qv
+heals "$work/ours" "truncate -s 100 report_part5.qv" report_part5.qv
+# Without a list, files are judged by the recovery checksums.
+heals "$work/ours" "rm report_parts.sha256 && flip_byte report_part2.qv 3" report_part2.qv
+# The info file first: the record, the merged name and the part count come from it.
+heals "$work/ours" "rm report_part0.qvo" report_part0.qvo
+heals "$work/ours" "echo no record >report_part0.qvo" report_part0.qvo
+
+# A set protected by hand with par2cmdline, one slice per part: NAME.par2 and its volume.
+mkdir "$work/byhand" && cp "$work/original" "$work/byhand/report.bin"
+"$cli" split -q -n 4 "$work/byhand/report.bin" >/dev/null && rm "$work/byhand/report.bin"
+(cd "$work/byhand" && par2 create -q -s250004 -c1 report.par2 report_part*.qv report_part0.qvo >/dev/null)
+heals "$work/byhand" "rm report_part2.qv" report_part2.qv
+heals "$work/byhand" "flip_byte report_part4.qv 9" report_part4.qv
+heals "$work/byhand" "rm report_part0.qvo" report_part0.qvo
+
+# Recovery data made over a part that was already damaged rebuilds the damaged bytes: they
+# match the recovery checksums but not the part's line, so they are not used.
+rm -rf "$work/stale" && cp -r "$work/byhand" "$work/stale" && rm "$work/stale"/*.par2
+flip_byte "$work/stale/report_part3.qv" 5
+(cd "$work/stale" && par2 create -q -s250004 -c1 report.par2 report_part*.qv report_part0.qvo >/dev/null)
+rm "$work/stale/report_part3.qv"
+status=0
+"$cli" merge "$work/stale/report_part1.qv" >"$work/out" 2>&1 || status=$?
+[ "$status" -eq 13 ] || fail "a rebuilt part that fails its line: merge exits $status, not 13"
+grep -q "^rebuilt" "$work/out" && fail "a rebuilt part that fails its line is called rebuilt"
+grep -q "report_part3.qv: was rebuilt from the recovery data, but the rebuilt bytes are not as it was split" \
+    "$work/out" || fail "a rebuilt part that fails its line is not named"
+
+# repairs FOLDER DAMAGE FILE: after DAMAGE, repair (given FILE) makes the set whole, keeps a
+# damaged file as NAME.1, and par2 agrees.
+repairs() {
+    local folder=$1 damage=$2 given=$3 copy="$1.repair"
+    rm -rf "$copy" && cp -r "$folder" "$copy"
+    (cd "$copy" && rm -f report_merged.bin && eval "$damage")
+    "$cli" repair "$copy/$given" >"$work/out" 2>&1 || fail "$damage: repair failed: $(cat "$work/out")"
+    (cd "$copy" && sha256sum -c --quiet report_parts.sha256) || fail "$damage: the repaired set fails its list"
+    ls "$copy" | grep -q "\.rebuilding$" && fail "$damage: repair left its temporary file"
+    "$cli" verify "$copy/report_part1.qv" >/dev/null 2>&1 || fail "$damage: verify after repair is not 0"
+}
+repairs "$work/ours" "rm report_part3.qv" report_parts.par2
+repairs "$work/ours" "rm report_part0.qvo" report_part2.qv
+repairs "$work/ours" "rm report_parts.par2 report_part6.qv" report_parts.vol0+1.par2
+repairs "$work/byhand" "flip_byte report_part4.qv 9" report.par2
+# The damaged file is kept as NAME.1, or the next free number.
+rm -rf "$work/kept" && cp -r "$work/ours" "$work/kept"
+cp "$work/kept/report_part2.qv" "$work/good2"
+flip_byte "$work/kept/report_part2.qv" 1 && cp "$work/kept/report_part2.qv" "$work/bad2"
+echo taken >"$work/kept/report_part2.qv.1"
+"$cli" repair "$work/kept/report_part5.qv" >/dev/null || fail "repair of a flipped part failed"
+cmp -s "$work/kept/report_part2.qv" "$work/good2" || fail "repair did not rebuild part 2"
+cmp -s "$work/kept/report_part2.qv.2" "$work/bad2" || fail "repair did not keep the damaged part as .2"
+[ "$(cat "$work/kept/report_part2.qv.1")" = taken ] || fail "repair changed the taken name .1"
+# Damage beyond the recovery data: nothing changes, exit 20, a line says what is missing.
+rm -rf "$work/beyond" && cp -r "$work/ours" "$work/beyond" && rm "$work/beyond"/report_part[12].qv
+before=$(set_state "$work/beyond")
+status=0
+"$cli" repair "$work/beyond/report_part3.qv" >"$work/out" 2>&1 || status=$?
+[ "$status" -eq 20 ] || fail "repair beyond the recovery data exits $status, not 20"
+grep -q "part 1 is missing" "$work/out" || fail "repair beyond the recovery data does not say what is missing"
+[ "$before" = "$(set_state "$work/beyond")" ] || fail "repair beyond the recovery data changed the set"
+
+# The set is repaired in its own folder: -C is a usage error.
+status=0
+"$cli" repair -C "$work" "$work/ours/report_part1.qv" >/dev/null 2>&1 || status=$?
+[ "$status" -eq 64 ] || fail "repair -C exits $status, not 64"
+
+# Two damaged files with one recovery slice: the merge fails as it would without it.
+rm -rf "$work/two" && cp -r "$work/ours" "$work/two" && rm "$work/two/report_part1.qv"
+flip_byte "$work/two/report_part6.qv" 0
+status=0
+"$cli" merge "$work/two/report_part2.qv" >"$work/out" 2>&1 || status=$?
+[ "$status" -eq 7 ] || fail "two damaged files: merge exits $status, not 7"
+grep -q "2 files are damaged or missing; the recovery data can rebuild 0 of them" "$work/out" ||
+    fail "two damaged files: no line counts them against the recovery data"
+grep -q "^rebuilt" "$work/out" && fail "two damaged files: a file is called rebuilt"
+
+# Verify of a whole set says when its recovery data is spent, and still exits 0.
+rm -rf "$work/spent" && cp -r "$work/ours" "$work/spent"
+"$cli" verify "$work/spent/report_part1.qv" >"$work/out" 2>&1 || fail "verify of a whole set is not 0"
+grep -q "can rebuild 0 files" "$work/out" && fail "verify calls sound recovery data spent"
+flip_byte "$work/spent/report_parts.vol0+1.par2" 20000
+"$cli" verify "$work/spent/report_part1.qv" >"$work/out" 2>&1 || fail "verify of a whole set with spent recovery is not 0"
+grep -q "report_parts.par2: its recovery data can rebuild 0 files" "$work/out" ||
+    fail "verify does not say that a flipped byte spent the recovery data"
+
+# A split removes the temporary files a crashed repair left at the set's names.
+mkdir "$work/crashed" && head -c 5000 /dev/urandom >"$work/crashed/report.bin"
+touch "$work/crashed/report_part2.qv.rebuilding" "$work/crashed/report_part0.qvo.rebuilding"
+"$cli" split -q -n 3 "$work/crashed/report.bin" >/dev/null
+ls "$work/crashed" | grep -q "\.rebuilding$" && fail "a split left a crashed repair's temporary files"
+
+[ "$failures" -eq 0 ] && echo "heal tests passed"
+exit $((failures > 0))

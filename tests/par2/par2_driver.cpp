@@ -1,0 +1,101 @@
+// Drives the PAR2 room from the command line, so that a test can hold its files up to
+// par2cmdline and the other way round.
+//
+//   par2_driver protect SLICE INDEX VOLUME FILE...
+//       protects the files (named in the set by their last path component) with one
+//       recovery slice of exponent 0, writing INDEX and VOLUME.
+//   par2_driver heal FOLDER OUTPUT PAR2FILE...
+//       reads the recovery set, checks each of its files in FOLDER, and rebuilds the one
+//       that is missing or damaged into OUTPUT. Prints the rebuilt file's name.
+//
+// Exit status 0 on success, 1 when the work failed, 2 on a usage error.
+
+#include "engine/par2/par2_files.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string lastComponent(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+int protect(const std::vector<std::string>& arguments)
+{
+    Par2Protection protection;
+    protection.sliceSize = std::stoull(arguments[0]);
+    protection.indexPath = arguments[1];
+    protection.volumePath = arguments[2];
+    for (std::size_t i = 3; i < arguments.size(); ++i)
+        protection.files.push_back({arguments[i], lastComponent(arguments[i])});
+    const Par2FilesResult result = protectWithPar2(protection);
+    if (result.status == Par2FilesStatus::Ok)
+        return 0;
+    std::fprintf(stderr, "par2_driver: protect failed (%d, writer %d) at '%s'\n", static_cast<int>(result.status),
+                 static_cast<int>(result.writerStatus), result.failedPath.c_str());
+    return 1;
+}
+
+// The index of the one file of the set that is missing or damaged, or -1 (printing why)
+// when none or several are.
+long findLostFile(const Par2Set& set, const std::string& folder)
+{
+    long lost = -1;
+    for (std::size_t i = 0; i < set.files.size(); ++i) {
+        const Par2FileEntry& entry = set.files[i];
+        if (entry.described && par2NameIsPlain(entry.name) &&
+            par2FileMatches(entry, set.sliceSize, folder + "/" + entry.name))
+            continue;
+        if (lost >= 0) {
+            std::fprintf(stderr, "par2_driver: more than one file is missing or damaged\n");
+            return -1;
+        }
+        lost = static_cast<long>(i);
+    }
+    if (lost < 0)
+        std::fprintf(stderr, "par2_driver: every file of the set is intact\n");
+    return lost;
+}
+
+int heal(const std::vector<std::string>& arguments)
+{
+    const std::string folder = arguments[0];
+    const std::vector<std::string> par2Paths(arguments.begin() + 2, arguments.end());
+    Par2Set set;
+    if (readPar2Set(par2Paths, set).status != Par2FilesStatus::Ok) {
+        std::fprintf(stderr, "par2_driver: no recovery set in the files given\n");
+        return 1;
+    }
+    const long lost = findLostFile(set, folder);
+    if (lost < 0)
+        return 1;
+    std::vector<std::string> inputPaths;
+    for (const Par2FileEntry& entry : set.files)
+        inputPaths.push_back(par2NameIsPlain(entry.name) ? folder + "/" + entry.name : std::string());
+    const Par2FilesResult result =
+        rebuildWithPar2(set, static_cast<std::size_t>(lost), par2Paths, inputPaths, arguments[1]);
+    if (result.status != Par2FilesStatus::Ok) {
+        std::fprintf(stderr, "par2_driver: rebuild failed (%d, rebuild %d) at '%s'\n", static_cast<int>(result.status),
+                     static_cast<int>(result.rebuildStatus), result.failedPath.c_str());
+        return 1;
+    }
+    std::printf("%s\n", set.files[static_cast<std::size_t>(lost)].name.c_str());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (arguments.size() >= 4 && arguments[0] == "protect")
+        return protect({arguments.begin() + 1, arguments.end()});
+    if (arguments.size() >= 4 && arguments[0] == "heal")
+        return heal({arguments.begin() + 1, arguments.end()});
+    std::fprintf(stderr, "usage: par2_driver protect SLICE INDEX VOLUME FILE... | heal FOLDER OUTPUT PAR2FILE...\n");
+    return 2;
+}
