@@ -12,6 +12,8 @@ packages=(
     # Linux and for the MinGW build), and par2cmdline, the reference client the recovery
     # files are tested against
     libssl-dev zlib1g-dev libz-mingw-w64-dev par2
+    # the judge of the PAR2 arithmetic in the tests: gf-complete's GF(2^16)
+    libgf-complete-dev
     # the benchmark's reference tools (split, cat, xargs, sha256sum, openssl dgst)
     coreutils findutils openssl
     # the Linux window program
