@@ -31,7 +31,7 @@ struct SetToWrite {
     std::string baseName;
     uint32_t partSize;
     InfoRecord record;
-    bool recovery = false;  // recovery files after the list (split_recovery.h)
+    int32_t recoverySlices = 0;  // recovery files after the list (split_recovery.h); 0: none
 };
 
 // One thread's side of the split: its own handle on the input, where that stands (-1 when
@@ -229,7 +229,8 @@ StatusCode writeSet(SystemFile input, const SetToWrite& set)
     // A set whose list is not whole gets no info file: it would merge without its proof.
     if (!listOpened || !finishList(list, set.baseName, set.record))
         return StatusInfoNotCreated;
-    if (set.recovery && partsWritten && !writeSetRecovery(set.baseName, set.record, set.partSize))
+    if (set.recoverySlices > 0 && partsWritten &&
+        !writeSetRecovery(set.baseName, set.record, set.partSize, set.recoverySlices))
         return StatusInfoNotCreated;
     return writeInfoAfterParts(set.baseName, set.record, input.identity, partsWritten);
 }
@@ -245,7 +246,7 @@ uint32_t splitWorker(void* argument)
     const uint32_t partSize = request->partSize;
     const int64_t checkedSize = request->checkedSize;
     const std::string outputFolder = request->outputFolder;
-    const bool recovery = request->recoverySlices > 0;
+    const int32_t recoverySlices = request->recoverySlices;
     releaseSplitRequest(request);
 
     SystemFile input = openForReading(inputPath);
@@ -254,12 +255,13 @@ uint32_t splitWorker(void* argument)
     const auto fileSize = static_cast<int32_t>(input.length);
     const InfoRecord record{partCountFor(fileSize, partSize), names.extension, fileSize};
     StatusCode code = checkOpenedInput(input, inputPath, partSize, checkedSize, names.baseName, record);
-    if (code == StatusOk && recovery &&
-        volumeLacksRoomFor(partName(names.baseName, 1),
-                           input.length + static_cast<int64_t>(recoveryFilesSize(names.baseName, record, partSize))))
+    if (code == StatusOk && recoverySlices > 0 &&
+        volumeLacksRoomFor(
+            partName(names.baseName, 1),
+            input.length + static_cast<int64_t>(recoveryFilesSize(names.baseName, record, partSize, recoverySlices))))
         code = StatusNoSpace;
     if (code == StatusOk)
-        code = writeSet(input, {inputPath, names.baseName, partSize, record, recovery});
+        code = writeSet(input, {inputPath, names.baseName, partSize, record, recoverySlices});
     closeFile(input);
     endJob(code);
     return 0;

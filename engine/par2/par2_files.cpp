@@ -5,6 +5,8 @@
 
 #include "common/file_io.h"
 #include "common/platform.h"
+#include "engine/par2/gf16.h"
+#include "engine/par2/gf16_region.h"
 
 namespace {
 
@@ -87,12 +89,28 @@ Par2FilesResult addEveryOtherWindow(Par2Writer& writer, const Par2Protection& pr
     return {};
 }
 
-// Feeds every stripe to the writer and writes the recovery slice's data to `volume`. MD5
+// The volumes being written, one per exponent, in the writer's order.
+struct Volumes {
+    std::vector<std::string> paths;
+    std::vector<SystemFile> files;
+};
+
+// Writes the stripe's bytes of every recovery slice to its volume.
+Par2FilesResult writeStripeToVolumes(Par2Writer& writer, Volumes& volumes)
+{
+    const std::vector<std::string_view> stripes = finishPar2Stripe(writer);
+    for (std::size_t e = 0; e < stripes.size(); ++e)
+        if (!writeAll(volumes.files[e], stripes[e]))
+            return failure(Par2FilesStatus::WriteFailed, volumes.paths[e]);
+    return {};
+}
+
+// Feeds every stripe to the writer and writes the recovery slices' data to the volumes. MD5
 // costs most (about 0.5 s of one core for 300 MiB), so the files of each stripe go to two
 // threads, one taking the odd files into a partial sum of its own.
-Par2FilesResult writeStripes(Par2Writer& writer, const Par2Protection& protection, SystemFile& volume)
+Par2FilesResult writeStripes(Par2Writer& writer, const Par2Protection& protection, Volumes& volumes)
 {
-    std::string windows[2] = {std::string(par2StripeWidth, '\0'), std::string(par2StripeWidth, '\0')};
+    std::string windows[2] = {std::string(writer.stripeWidth, '\0'), std::string(writer.stripeWidth, '\0')};
     while (par2StripesLeft(writer)) {
         nextPar2Stripe(writer);
         std::vector<std::string> oddFiles = emptyPar2Stripes(writer);
@@ -103,8 +121,9 @@ Par2FilesResult writeStripes(Par2Writer& writer, const Par2Protection& protectio
         if (even.status != Par2FilesStatus::Ok || odd.status != Par2FilesStatus::Ok)
             return even.status != Par2FilesStatus::Ok ? even : odd;
         addPar2PartialStripes(writer, oddFiles);
-        if (!writeAll(volume, finishPar2Stripe(writer).front()))
-            return failure(Par2FilesStatus::WriteFailed, protection.volumePath);
+        const Par2FilesResult written = writeStripeToVolumes(writer, volumes);
+        if (written.status != Par2FilesStatus::Ok)
+            return written;
     }
     return {};
 }
@@ -120,30 +139,79 @@ Par2FilesResult writeIndex(const std::string& path, const std::string& packets)
     return {};
 }
 
-// The volume: room for the slice's start, the data stripe by stripe, the critical packets,
-// and the start last, once its MD5 is known.
-Par2FilesResult writeVolume(Par2Writer& writer, const Par2Protection& protection, Par2WriterOutput& output)
+// Opens every volume and leaves room in each for its slice's start.
+Par2FilesResult openVolumes(Volumes& volumes)
 {
-    SystemFile volume = openForWriting(protection.volumePath, WriteMode::Replace);
-    if (!volume.isOpen())
-        return failure(Par2FilesStatus::WriteFailed, protection.volumePath, volume.problem);
-    Par2FilesResult result;
-    if (!writeAll(volume, std::string(par2RecoverySliceStartSize, '\0')))
-        result = failure(Par2FilesStatus::WriteFailed, protection.volumePath);
-    if (result.status == Par2FilesStatus::Ok)
-        result = writeStripes(writer, protection, volume);
-    if (result.status == Par2FilesStatus::Ok) {
-        output = finishPar2Writer(writer);
-        if (!writeAll(volume, output.criticalPackets) || !seekTo(volume, 0) ||
-            !writeAll(volume, output.recoveryStarts.front()))
-            result = failure(Par2FilesStatus::WriteFailed, protection.volumePath);
+    for (const std::string& path : volumes.paths) {
+        volumes.files.push_back(openForWriting(path, WriteMode::Replace));
+        if (!volumes.files.back().isOpen())
+            return failure(Par2FilesStatus::WriteFailed, path, volumes.files.back().problem);
+        if (!writeAll(volumes.files.back(), std::string(par2RecoverySliceStartSize, '\0')))
+            return failure(Par2FilesStatus::WriteFailed, path);
     }
-    if (!closeFile(volume) && result.status == Par2FilesStatus::Ok)
-        result = failure(Par2FilesStatus::WriteFailed, protection.volumePath);
+    return {};
+}
+
+// Ends each volume with the critical packets, then writes its start, now that its MD5 is known.
+Par2FilesResult finishVolumes(const Par2WriterOutput& output, Volumes& volumes)
+{
+    for (std::size_t e = 0; e < volumes.files.size(); ++e)
+        if (!writeAll(volumes.files[e], output.criticalPackets) || !seekTo(volumes.files[e], 0) ||
+            !writeAll(volumes.files[e], output.recoveryStarts[e]))
+            return failure(Par2FilesStatus::WriteFailed, volumes.paths[e]);
+    return {};
+}
+
+Par2FilesResult closeVolumes(Volumes& volumes, Par2FilesResult result)
+{
+    for (std::size_t e = 0; e < volumes.files.size(); ++e)
+        if (!closeFile(volumes.files[e]) && result.status == Par2FilesStatus::Ok)
+            result = failure(Par2FilesStatus::WriteFailed, volumes.paths[e]);
     return result;
 }
 
+// The volumes: room for each slice's start, the data stripe by stripe, the critical
+// packets, and the starts last.
+Par2FilesResult writeVolumes(Par2Writer& writer, const Par2Protection& protection, Par2WriterOutput& output)
+{
+    Volumes volumes;
+    volumes.paths =
+        protection.volumePaths.empty() ? std::vector<std::string>{protection.volumePath} : protection.volumePaths;
+    Par2FilesResult result = openVolumes(volumes);
+    if (result.status == Par2FilesStatus::Ok)
+        result = writeStripes(writer, protection, volumes);
+    if (result.status == Par2FilesStatus::Ok) {
+        output = finishPar2Writer(writer);
+        result = finishVolumes(output, volumes);
+    }
+    return closeVolumes(volumes, result);
+}
+
+void multiplyAddField(char* destination, const char* source, std::size_t length, uint16_t constant)
+{
+    gf16MultiplyAdd(reinterpret_cast<uint8_t*>(destination), reinterpret_cast<const uint8_t*>(source), length,
+                    constant);
+}
+
+uint16_t fieldCoefficient(uint32_t inputNumber, uint32_t exponent)
+{
+    return par2InputFactor(static_cast<int32_t>(inputNumber), exponent);
+}
+
+std::vector<uint32_t> exponentsOf(const Par2Protection& protection)
+{
+    std::vector<uint32_t> exponents(std::max<std::size_t>(protection.volumePaths.size(), 1));
+    for (std::size_t e = 0; e < exponents.size(); ++e)
+        exponents[e] = static_cast<uint32_t>(e);
+    return exponents;
+}
+
 }  // namespace
+
+Par2Arithmetic par2FieldArithmetic()
+{
+    return {multiplyAddField, fieldCoefficient};
+}
 
 Par2FilesResult protectWithPar2(const Par2Protection& protection)
 {
@@ -156,7 +224,8 @@ Par2FilesResult protectWithPar2(const Par2Protection& protection)
     }
     Par2Writer writer;
     Par2FilesResult result;
-    result.writerStatus = startPar2Writer(writer, std::move(inputs), protection.sliceSize, {0});
+    result.writerStatus = startPar2Writer(writer, std::move(inputs), protection.sliceSize, exponentsOf(protection),
+                                          par2FieldArithmetic());
     if (result.writerStatus != Par2WriterStatus::Ok) {
         result.status = Par2FilesStatus::Refused;
         return result;
@@ -164,7 +233,7 @@ Par2FilesResult protectWithPar2(const Par2Protection& protection)
     result = describeFiles(writer, protection);
     Par2WriterOutput output;
     if (result.status == Par2FilesStatus::Ok)
-        result = writeVolume(writer, protection, output);
+        result = writeVolumes(writer, protection, output);
     if (result.status == Par2FilesStatus::Ok)
         result = writeIndex(protection.indexPath, output.criticalPackets);
     return result;

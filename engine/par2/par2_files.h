@@ -42,11 +42,18 @@ struct Par2ProtectedFile {
 struct Par2Protection {
     std::vector<Par2ProtectedFile> files;
     uint64_t sliceSize = 0;
-    std::string indexPath;   // the critical packets only
-    std::string volumePath;  // the recovery slice of exponent 0 and the critical packets
+    std::string indexPath;  // the critical packets only
+    // volumePaths[e] holds the recovery slice of exponent e and the critical packets; when
+    // it is empty, `volumePath` alone is written, with exponent 0.
+    std::vector<std::string> volumePaths;
+    std::string volumePath;
 };
 
-// Writes the index and the volume of `protection`, each replacing a file of its name.
+// The GF(2^16) arithmetic of engine/par2/gf16*, behind the writer's seam: the fastest
+// multiply-add kernel the processor has, and the input constants to the exponent's power.
+Par2Arithmetic par2FieldArithmetic();
+
+// Writes the index and the volumes of `protection`, each replacing a file of its name.
 Par2FilesResult protectWithPar2(const Par2Protection& protection);
 
 // Reads every file of `paths` (source number = index) and assembles the recovery set.
