@@ -113,6 +113,39 @@ std::vector<Par2InputWindow> par2RebuildWindows(const Par2Set& set, Par2LostSlic
     return windows;
 }
 
+bool par2InputSlices(const Par2Set& set, std::vector<Par2LostSlice>& slices)
+{
+    slices.clear();
+    for (std::size_t file = 0; file < set.files.size(); ++file) {
+        const Par2FileEntry& entry = set.files[file];
+        if (!entry.described || !entry.checksummed)
+            return false;
+        const uint64_t count = par2SliceCount(entry.length, set.sliceSize);
+        if (count > par2MostInputSlices - slices.size())
+            return false;
+        for (uint64_t slice = 0; slice < count; ++slice)
+            slices.push_back({file, slice});
+    }
+    return true;
+}
+
+std::vector<uint32_t> par2AvailableExponents(const Par2Set& set)
+{
+    std::vector<uint32_t> exponents;
+    for (const Par2RecoverySliceAt& slice : set.recoverySlices)
+        if (std::find(exponents.begin(), exponents.end(), slice.exponent) == exponents.end())
+            exponents.push_back(slice.exponent);
+    return exponents;
+}
+
+const Par2RecoverySliceAt* par2RecoverySliceOf(const Par2Set& set, uint32_t exponent)
+{
+    for (const Par2RecoverySliceAt& slice : set.recoverySlices)
+        if (slice.exponent == exponent)
+            return &slice;
+    return nullptr;
+}
+
 std::string_view par2RebuiltBytes(const Par2Set& set, Par2LostSlice lost, uint64_t offset, std::string_view stripe)
 {
     const uint64_t at = lost.slice * set.sliceSize + offset;

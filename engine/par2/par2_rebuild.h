@@ -33,10 +33,12 @@ bool finishPar2FileCheck(Par2FileCheck& check);
 
 enum class Par2RebuildStatus {
     Ok,
-    FileNotDescribed,  // the lost file's FileDesc or IFSC is in no intact packet
-    MoreThanOneSlice,  // the lost file spans several slices; one recovery slice rebuilds one
-    NoRecoverySlice,   // no intact recovery slice of exponent 0
-    OtherFileUnknown,  // another file of the set is not described, so its share is unknown
+    FileNotDescribed,      // the lost file's FileDesc or IFSC is in no intact packet
+    MoreThanOneSlice,      // the lost file spans several slices; one recovery slice rebuilds one
+    NoRecoverySlice,       // no intact recovery slice of exponent 0
+    OtherFileUnknown,      // another file of the set is not described, so its share is unknown
+    TooFewRecoverySlices,  // fewer intact recovery slices than missing input slices
+    Singular,              // no choice of the intact recovery slices can solve for the missing ones
 };
 
 // One input slice of the set: slice `slice` of file `file`.
@@ -66,6 +68,16 @@ struct Par2InputWindow {
 // width) of the slice; windows past a file's end are left out (they are zeros).
 std::vector<Par2InputWindow> par2RebuildWindows(const Par2Set& set, Par2LostSlice lost, uint64_t offset,
                                                 std::size_t width);
+
+// Every input slice of the set in input order (Main's file order, then slice by slice): the
+// file and slice of input number i is slices[i]. False when a file is not described and
+// checksummed (its slice count is then unknown) or the set has more than PAR2's inputs.
+bool par2InputSlices(const Par2Set& set, std::vector<Par2LostSlice>& slices);
+
+// The exponents of the set's intact recovery slices, each once, in the order found; and
+// the slice of an exponent (nullptr when the set has none).
+std::vector<uint32_t> par2AvailableExponents(const Par2Set& set);
+const Par2RecoverySliceAt* par2RecoverySliceOf(const Par2Set& set, uint32_t exponent);
 
 // Of a rebuilt stripe at `offset` within the lost slice, the bytes that belong to its file.
 std::string_view par2RebuiltBytes(const Par2Set& set, Par2LostSlice lost, uint64_t offset, std::string_view stripe);
