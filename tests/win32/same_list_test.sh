@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows and the Linux build write the same checksum list and the same PAR2 recovery
 # files for the same file, byte for byte, each merges the other's set with its list, and
-# Linux par2 repairs a part of the Windows set. Runs the Windows command line under
+# Linux par2 repairs two parts of the Windows set, whose two recovery slices go through the
+# GF(2^16) kernels of each build. Runs the Windows command line under
 # Wine (WINEPREFIX as the caller set it).
 #
 # usage: same_list_test.sh LINUX_CLI WINDOWS_CLI_EXE
@@ -32,19 +33,22 @@ mkdir "$work/linux" "$work/windows"
 head -c 3000000 /dev/urandom >"$work/linux/same file.bin"
 cp "$work/linux/same file.bin" "$work/windows/same file.bin"
 
-"$linux_cli" split "$work/linux/same file.bin" --parts 7 --recovery 1 >/dev/null || fail "the Linux split"
-on_windows split "$(windows_path "$work/windows/same file.bin")" --parts 7 --recovery 1 >/dev/null ||
+"$linux_cli" split "$work/linux/same file.bin" --parts 7 --recovery 2 >/dev/null || fail "the Linux split"
+on_windows split "$(windows_path "$work/windows/same file.bin")" --parts 7 --recovery 2 >/dev/null ||
     fail "the Windows split"
-for name in "same file_parts.sha256" "same file_parts.par2" "same file_parts.vol0+1.par2"; do
+for name in "same file_parts.sha256" "same file_parts.par2" "same file_parts.vol0+1.par2" \
+    "same file_parts.vol1+1.par2"; do
     cmp "$work/linux/$name" "$work/windows/$name" || fail "the two builds wrote different files $name"
 done
 mkdir "$work/repaired"
 cp "$work/windows/same file_part"[0-9]* "$work/windows/same file_parts"* "$work/repaired/"
-rm "$work/repaired/same file_part3.qv"
+rm "$work/repaired/same file_part3.qv" "$work/repaired/same file_part6.qv"
 (cd "$work/repaired" && par2 repair -q "same file_parts.par2" >/dev/null 2>&1) ||
     fail "Linux par2 does not repair the Windows set"
-cmp -s "$work/windows/same file_part3.qv" "$work/repaired/same file_part3.qv" ||
-    fail "Linux par2 repaired the Windows set's part 3 wrongly"
+for part in 3 6; do
+    cmp -s "$work/windows/same file_part$part.qv" "$work/repaired/same file_part$part.qv" ||
+        fail "Linux par2 repaired the Windows set's part $part wrongly"
+done
 (cd "$work/windows" && sha256sum --quiet --strict -c "same file_parts.sha256") ||
     fail "sha256sum does not accept the Windows build's list"
 
