@@ -342,6 +342,9 @@ std::vector<uint64_t> lostSlicesOf(const SetRebuild& job, const Par2RebuildTarge
 // Counts the missing input slices of the whole set and plans how to solve for them.
 Par2RebuildStatus planSetRebuild(SetRebuild& job)
 {
+    for (const Par2RebuildTarget& target : job.targets)
+        if (!job.set.files[target.file].described || !job.set.files[target.file].checksummed)
+            return Par2RebuildStatus::FileNotDescribed;
     if (!par2InputSlices(job.set, job.inputs))
         return Par2RebuildStatus::OtherFileUnknown;
     job.missing.assign(job.inputs.size(), false);
@@ -360,20 +363,7 @@ Par2RebuildStatus planSetRebuild(SetRebuild& job)
     for (std::size_t i = 0; i < job.missing.size(); ++i)
         if (job.missing[i])
             job.missingInputs.push_back(static_cast<int32_t>(i));
-    if (job.missingInputs.empty())
-        return Par2RebuildStatus::Ok;
-    const std::vector<uint32_t> exponents = par2AvailableExponents(job.set);
-    switch (par2PlanRebuild(job.missingInputs, exponents, job.plan)) {
-    case Par2PlanOutcome::Ready:
-        return Par2RebuildStatus::Ok;
-    case Par2PlanOutcome::TooFew:
-        return exponents.empty() ? Par2RebuildStatus::NoRecoverySlice : Par2RebuildStatus::TooFewRecoverySlices;
-    case Par2PlanOutcome::Singular:
-        return Par2RebuildStatus::Singular;
-    case Par2PlanOutcome::Invalid:
-        break;
-    }
-    return Par2RebuildStatus::OtherFileUnknown;
+    return job.missingInputs.empty() ? Par2RebuildStatus::Ok : planPar2Rebuild(job.set, job.missingInputs, job.plan);
 }
 
 Par2FilesResult writeAt(SystemFile& file, const std::string& path, uint64_t offset, std::string_view bytes)

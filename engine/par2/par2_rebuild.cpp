@@ -146,6 +146,40 @@ const Par2RecoverySliceAt* par2RecoverySliceOf(const Par2Set& set, uint32_t expo
     return nullptr;
 }
 
+Par2RebuildStatus planPar2Rebuild(const Par2Set& set, const std::vector<int32_t>& missingInputs, Par2RebuildPlan& plan)
+{
+    const std::vector<uint32_t> exponents = par2AvailableExponents(set);
+    switch (par2PlanRebuild(missingInputs, exponents, plan)) {
+    case Par2PlanOutcome::Ready:
+        return Par2RebuildStatus::Ok;
+    case Par2PlanOutcome::TooFew:
+        return exponents.empty() ? Par2RebuildStatus::NoRecoverySlice : Par2RebuildStatus::TooFewRecoverySlices;
+    case Par2PlanOutcome::Singular:
+        return Par2RebuildStatus::Singular;
+    case Par2PlanOutcome::Invalid:
+        break;
+    }
+    return Par2RebuildStatus::OtherFileUnknown;
+}
+
+Par2RebuildStatus checkPar2FilesRebuild(const Par2Set& set, const std::vector<std::size_t>& lostFiles)
+{
+    for (std::size_t file : lostFiles)
+        if (file >= set.files.size() || !set.files[file].described || !set.files[file].checksummed)
+            return Par2RebuildStatus::FileNotDescribed;
+    std::vector<Par2LostSlice> inputs;
+    if (!par2InputSlices(set, inputs))
+        return Par2RebuildStatus::OtherFileUnknown;
+    std::vector<int32_t> missing;
+    for (std::size_t i = 0; i < inputs.size(); ++i)
+        if (std::find(lostFiles.begin(), lostFiles.end(), inputs[i].file) != lostFiles.end())
+            missing.push_back(static_cast<int32_t>(i));
+    if (missing.empty())
+        return Par2RebuildStatus::Ok;
+    Par2RebuildPlan plan;
+    return planPar2Rebuild(set, missing, plan);
+}
+
 std::string_view par2RebuiltBytes(const Par2Set& set, Par2LostSlice lost, uint64_t offset, std::string_view stripe)
 {
     const uint64_t at = lost.slice * set.sliceSize + offset;

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/par2/gf16_matrix.h"
 #include "engine/par2/par2_reader.h"
 
 #include <cstddef>
@@ -7,10 +8,11 @@
 #include <string_view>
 #include <vector>
 
-// Judging a file against its recovery checksums, and rebuilding one lost file from the
-// recovery slice of exponent 0: the XOR of every input slice, each padded with zeros to the
-// slice size, so the lost slice is that XOR with every other slice taken out again. The
-// work goes in stripes; nothing here reads or writes a file.
+// Judging a file against its recovery checksums, and the rebuild's bookkeeping: which input
+// slices are missing and which recovery slices solve for them (the arithmetic is
+// gf16_matrix.h's). The single-slice helpers below rebuild one lost slice from the recovery
+// slice of exponent 0: the XOR of every input slice, each padded with zeros to the slice
+// size. The work goes in stripes; nothing here reads or writes a file.
 
 // A running check of a file's bytes, given in order, against its entry: each slice's MD5
 // and CRC-32 (the last slice padded with zeros) and the whole file's MD5 and length.
@@ -40,6 +42,15 @@ enum class Par2RebuildStatus {
     TooFewRecoverySlices,  // fewer intact recovery slices than missing input slices
     Singular,              // no choice of the intact recovery slices can solve for the missing ones
 };
+
+// Plans how the set's intact recovery slices solve for `missingInputs` (input numbers, see
+// par2InputSlices; at least one): Ok with `plan` filled, or why they cannot.
+Par2RebuildStatus planPar2Rebuild(const Par2Set& set, const std::vector<int32_t>& missingInputs, Par2RebuildPlan& plan);
+
+// Whether the files `lostFiles` (by index in the set, every slice of each missing) can be
+// rebuilt together, every other file present and intact; for a caller that reports what
+// the recovery data can rebuild before it rebuilds. Inverts the matrix once.
+Par2RebuildStatus checkPar2FilesRebuild(const Par2Set& set, const std::vector<std::size_t>& lostFiles);
 
 // One input slice of the set: slice `slice` of file `file`.
 struct Par2LostSlice {

@@ -86,6 +86,11 @@ TEST_P(SetRebuild, RebuildsEveryLostFileOrNone)
             if (set.files[i].name == "file" + std::to_string(file))
                 targets.push_back({i, dir.path("rebuilt" + std::to_string(file))});
 
+    std::vector<std::size_t> lostFiles;
+    for (const Par2RebuildTarget& target : targets)
+        lostFiles.push_back(target.file);
+    EXPECT_EQ(checkPar2FilesRebuild(set, lostFiles), row.status);  // files of one slice: the same count
+
     const Par2FilesResult result = rebuildFilesWithPar2(set, targets, par2Paths, inputPaths);
 
     EXPECT_EQ(result.rebuildStatus, row.status);
