@@ -289,11 +289,13 @@ int recoverySlicesAsked(const CommandLine& line, const SplitPlan& plan)
 
 void printRecoverySummary(const std::string& baseName, int slices)
 {
-    const std::string last = recoveryVolumeName(baseName, slices - 1, slices);
-    std::printf("recovery data: %s and %s%s%s (par2 repair %s rebuilds any %d lost or damaged file%s)\n",
-                recoveryIndexName(baseName).c_str(), recoveryVolumeName(baseName, 0, slices).c_str(),
-                slices > 1 ? " to " : "", slices > 1 ? fileNameOf(last).c_str() : "",
-                recoveryIndexName(baseName).c_str(), slices, slices > 1 ? "s" : "");
+    const std::string volumes = slices == 1 ? recoveryVolumeName(baseName)
+                                            : recoveryVolumeName(baseName, 0, slices) + " to " +
+                                                  fileNameOf(recoveryVolumeName(baseName, slices - 1, slices));
+    const std::string files =
+        slices == 1 ? "any one lost or damaged file" : "any " + std::to_string(slices) + " lost or damaged files";
+    std::printf("recovery data: %s and %s (par2 repair %s rebuilds %s)\n", recoveryIndexName(baseName).c_str(),
+                volumes.c_str(), recoveryIndexName(baseName).c_str(), files.c_str());
 }
 
 int exitStatusOf(int32_t code)
