@@ -314,7 +314,11 @@ struct SetRebuild {
     std::vector<bool> keepsSlices;    // by target: its file is there and keeps intact slices
     std::vector<SystemFile> outputs;  // by target; closed for a target without an output
     std::vector<bool> created;        // by target: its output was created by us
-    std::vector<int> targetOfFile;    // by file of the set: its target, or -1
+    // By target: a file of one slice, rebuilt whole, comes out in order and is checked as
+    // it is written; any other output is read back and checked once closed.
+    std::vector<bool> checkedAsWritten;
+    std::vector<Par2FileCheck> checks;
+    std::vector<int> targetOfFile;  // by file of the set: its target, or -1
 };
 
 // The slices of a target's file that are lost: only the damaged ones when the file is
@@ -377,6 +381,8 @@ Par2FilesResult writeAt(SystemFile& file, const std::string& path, uint64_t offs
 // its lost slices are written over later.
 Par2FilesResult openOutputs(SetRebuild& job, std::string& buffer)
 {
+    job.checkedAsWritten.assign(job.targets.size(), false);
+    job.checks.resize(job.targets.size());
     for (std::size_t t = 0; t < job.targets.size(); ++t) {
         const Par2RebuildTarget& target = job.targets[t];
         job.outputs.emplace_back();
@@ -388,6 +394,8 @@ Par2FilesResult openOutputs(SetRebuild& job, std::string& buffer)
             return failure(Par2FilesStatus::WriteFailed, target.outputPath, job.outputs.back().problem);
         job.created.back() = true;
         const uint64_t length = job.set.files[target.file].length;
+        job.checkedAsWritten[t] = !job.keepsSlices[t] && par2SliceCount(length, job.set.sliceSize) == 1;
+        startPar2FileCheck(job.checks[t], job.set.files[target.file], job.set.sliceSize);
         for (uint64_t at = 0; job.keepsSlices[t] && at < length; at += buffer.size()) {
             const auto piece = static_cast<std::size_t>(std::min<uint64_t>(buffer.size(), length - at));
             if (!readAt(job.inputPaths[target.file], at, buffer.data(), piece))
@@ -448,6 +456,8 @@ Par2FilesResult writeSolvedStripe(SetRebuild& job, uint64_t offset, const std::v
         if (path.empty() || at >= length)
             continue;
         const auto count = static_cast<std::size_t>(std::min<uint64_t>(solved[j].size(), length - at));
+        if (job.checkedAsWritten[static_cast<std::size_t>(target)])
+            addToPar2FileCheck(job.checks[static_cast<std::size_t>(target)], solved[j].data(), count);
         const Par2FilesResult written =
             writeAt(job.outputs[static_cast<std::size_t>(target)], path, at, std::string_view(solved[j].data(), count));
         if (written.status != Par2FilesStatus::Ok)
@@ -497,8 +507,10 @@ Par2FilesResult closeAndCheckOutputs(SetRebuild& job, Par2FilesResult result)
             continue;
         if (!closeFile(job.outputs[t]) && result.status == Par2FilesStatus::Ok)
             result = failure(Par2FilesStatus::WriteFailed, path);
-        if (result.status == Par2FilesStatus::Ok &&
-            !par2FileMatches(job.set.files[job.targets[t].file], job.set.sliceSize, path))
+        const bool matches = job.checkedAsWritten[t]
+                                 ? finishPar2FileCheck(job.checks[t])
+                                 : par2FileMatches(job.set.files[job.targets[t].file], job.set.sliceSize, path);
+        if (result.status == Par2FilesStatus::Ok && !matches)
             result = failure(Par2FilesStatus::RebuiltMismatch, path);
     }
     return result;
@@ -517,7 +529,7 @@ Par2FilesResult rebuildFilesWithPar2(const Par2Set& set, const std::vector<Par2R
                                      const std::vector<std::string>& par2Paths,
                                      const std::vector<std::string>& inputPaths)
 {
-    SetRebuild job{set, par2Paths, inputPaths, targets, {}, {}, {}, {}, {}, {}, {}, {}};
+    SetRebuild job{set, par2Paths, inputPaths, targets, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
     Par2FilesResult result;
     result.rebuildStatus = planSetRebuild(job);
     if (result.rebuildStatus != Par2RebuildStatus::Ok) {

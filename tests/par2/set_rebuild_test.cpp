@@ -104,6 +104,29 @@ TEST_P(SetRebuild, RebuildsEveryLostFileOrNone)
     }
 }
 
+// A file the caller took for intact that is not feeds wrong bytes into the solution: the
+// rebuilt files fail their checksums and none is left.
+TEST_F(SetRebuild, RefusesBytesThatFailTheirChecksums)
+{
+    const RebuildRow row{"", {1000, 1000, 1000}, 1000, 2, {}, {}, Par2RebuildStatus::Ok};
+    const Par2Set set = protect(row);
+    std::string bytes = originals[1];
+    bytes[999] ^= 1;
+    writeFile(dir.path("file1"), bytes);
+    std::vector<Par2RebuildTarget> targets;
+    for (std::size_t i = 0; i < set.files.size(); ++i)
+        if (set.files[i].name != "file1")
+            targets.push_back({i, dir.path("rebuilt" + set.files[i].name)});
+    for (const Par2RebuildTarget& target : targets)
+        std::filesystem::remove(inputPaths[target.file]);
+
+    const Par2FilesResult result = rebuildFilesWithPar2(set, targets, par2Paths, inputPaths);
+
+    EXPECT_EQ(result.status, Par2FilesStatus::RebuiltMismatch);
+    for (const Par2RebuildTarget& target : targets)
+        EXPECT_FALSE(fileExists(target.outputPath));
+}
+
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Par2Files, SetRebuild, ::testing::Values(
     RebuildRow{"two of four files, one slice each", {1000, 1000, 1000, 37}, 1000, 2, {1, 3}, {},
