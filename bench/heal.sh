@@ -3,10 +3,11 @@
 # memory line keeps describing the split without recovery.
 # Usage: bench/heal.sh
 #
-# Prints the median times of a bare `split -n 10`, `split -n 10 --recovery=1`, one-core
-# `openssl dgst -md5` of the input and `par2 create -s<part size> -c1` of the set, the
-# ratios the recovery split is held to, its peak memory, a merge that rebuilds one missing
-# part against `cat` of the parts, and qv-par2-speed's figures.
+# Prints the median times of a bare `split -n 10`, `split -n 10 --recovery=1` and
+# `--recovery=2`, one-core `openssl dgst -md5` of the input and `par2 create -s<part size>
+# -c1` of the set, the ratios the recovery splits are held to, their peak memory (also of
+# `split -n 2 --recovery=2`), a merge that rebuilds one missing part against `cat` of the
+# parts, and qv-par2-speed's figures.
 # Settings through the environment: QV_BENCH_BUILD, QV_BENCH_TMP, QV_BENCH_REPS (default
 # 5), QV_BENCH_MIB (default 300), as for bench/run.sh.
 set -euo pipefail
@@ -52,6 +53,11 @@ time_runs bare "$cli" split -q big.bin -n 10
 time_runs md5 openssl dgst -md5 big.bin
 time_runs recovery "$cli" split -q big.bin -n 10 --recovery=1
 (cd "$bench_work" && par2 verify -q big_parts.par2 >/dev/null) || bench_fail "par2 verify rejects the set"
+time_runs recovery2 "$cli" split -q big.bin -n 10 --recovery=2
+(cd "$bench_work" && par2 verify -q big_parts.par2 >/dev/null) || bench_fail "par2 verify rejects the set of two slices"
+time_runs halves2 "$cli" split -q big.bin -n 2 --recovery=2
+rm -f "$bench_work"/big_part*.qv "$bench_work"/big_part0.qvo "$bench_work"/big_parts.*
+"$cli" split -q "$bench_work/big.bin" -n 10
 set_files=()
 for ((part = 1; part <= 10; part++)); do set_files+=("big_part$part.qv"); done
 time_runs theirs par2 create -q -s"$(((part_size + 3) / 4 * 4))" -c1 theirs.par2 "${set_files[@]}" big_part0.qvo
@@ -60,12 +66,17 @@ time_runs theirs par2 create -q -s"$(((part_size + 3) / 4 * 4))" -c1 theirs.par2
 printf '\nsplit -n 10                %8.3f s\n' "$bare_s"
 printf 'openssl dgst -md5          %8.3f s\n' "$md5_s"
 printf 'split -n 10 --recovery=1   %8.3f s   peak RSS %d KiB\n' "$recovery_s" "$recovery_kib"
+printf 'split -n 10 --recovery=2   %8.3f s   peak RSS %d KiB\n' "$recovery2_s" "$recovery2_kib"
+printf 'split -n 2 --recovery=2    %8.3f s   peak RSS %d KiB\n' "$halves2_s" "$halves2_kib"
 printf 'par2 create -c1 of the set %8.3f s\n' "$theirs_s"
 near=$(bench_ratio "$recovery_s" "$(awk -v a="$bare_s" -v b="$md5_s" 'BEGIN { print a + b }')")
 against=$(bench_ratio "$recovery_s" "$(awk -v a="$bare_s" -v b="$theirs_s" 'BEGIN { print a + b }')")
 echo "recovery split / (split + md5):          $near (at most 1.1: $(bench_meets "$near" 1.1))"
 echo "recovery split / (split + par2 create):  $against (at most 0.35: $(bench_meets "$against" 0.35))"
-echo "peak RSS at most 48 MiB:                  $(bench_meets "$recovery_kib" $((48 * 1024)))"
+near2=$(bench_ratio "$recovery2_s" "$(awk -v a="$bare_s" -v b="$md5_s" 'BEGIN { print a + b }')")
+echo "recovery=2 split / (split + md5):        $near2 (at most 1.3: $(bench_meets "$near2" 1.3))"
+most_kib=$(bench_max "$recovery_kib" "$recovery2_kib" "$halves2_kib")
+echo "peak RSS at most 48 MiB:                  $(bench_meets "$most_kib" $((48 * 1024)))"
 
 # A merge that rebuilds one missing part against a bare cat of the parts. The recovery
 # split above left the set and its recovery files; each run rebuilds part 4.

@@ -12,7 +12,7 @@ const OptionSpec optionTable[] = {
     {"parts", 'n', "N", true, false, false, "split into N parts"},
     {"size", 's', "KB", true, false, false, "split into parts of KB kilobytes (1024 bytes)"},
     {"directory", 'C', "DIR", true, true, false, "write the parts, or the merged file, into DIR"},
-    {"recovery", 'r', "N", true, false, false, "also write PAR2 data that rebuilds N lost file (1)"},
+    {"recovery", 'r', "N", true, false, false, "also write PAR2 data that rebuilds N lost files (1-100)"},
     {"quiet", 'q', nullptr, true, true, true, "print no summary line and no progress"},
     {"help", 'h', nullptr, true, true, true, "show this help (after a command: its own)"},
     {"version", 'V', nullptr, true, true, true, "show the version"},

@@ -13,6 +13,7 @@
 #include "engine/split_recovery.h"
 #include "engine/workers.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
@@ -80,23 +81,31 @@ const char* mergeInterrupted()
     return lastSetReport().mergedFileMade ? "interrupted; the unfinished merged file was removed" : "interrupted";
 }
 
-// The recovery slices a split is asked for: 0 without --recovery, else 1; -1, with the
-// refusal printed, for any other value or for a set too large for PAR2.
+// The recovery slices a split is asked for: 0 without --recovery, else R; -1, with the
+// refusal printed, for a value outside 1 to the bound or for a set too large for PAR2.
 int recoverySlicesAsked(const CommandLine& line, const SplitPlan& plan)
 {
     if (!line.recoveryGiven)
         return 0;
-    if (line.recovery != "1") {
-        printError(line.file, "--recovery takes 1: one recovery slice, which rebuilds any one lost or damaged file");
-        return -1;
-    }
-    if (partCountFor(static_cast<int64_t>(plan.inputSize), plan.partSize) > mostPartsWithRecovery) {
+    const int32_t parts = partCountFor(static_cast<int64_t>(plan.inputSize), plan.partSize);
+    if (parts > mostPartsWithRecovery) {
         printError(line.file,
                    "--recovery needs a set of at most 32,767 parts: PAR2 holds 32,768 files, the info "
                    "file included");
         return -1;
     }
-    return 1;
+    const int32_t bound = std::min(mostRecoverySlices, parts + 1);
+    const bool digitsOnly = !line.recovery.empty() && line.recovery.size() <= 3 &&
+                            line.recovery.find_first_not_of("0123456789") == std::string::npos;
+    const int slices = digitsOnly ? std::stoi(line.recovery) : 0;
+    if (slices < 1 || slices > bound) {
+        const std::string text = "--recovery takes 1 to " + std::to_string(bound) +
+                                 " for this set: recovery slices, each rebuilding one lost or damaged file, at "
+                                 "most 100 and at most the set's files (its parts and its info file)";
+        printError(line.file, text);
+        return -1;
+    }
+    return slices;
 }
 
 // ASCII letters compared without their case, as ".par2" is matched.
@@ -164,7 +173,7 @@ int runSplit(const CommandLine& line)
     if (!line.quiet)
         printSplitSummary(baseName, line.partsGiven ? std::stoull(line.value) : 0, plan.partSize, plan.inputSize);
     if (!line.quiet && recoverySlices > 0)
-        printRecoverySummary(baseName);
+        printRecoverySummary(baseName, recoverySlices);
     warnOfLeftoverParts(baseName, partCountFor(static_cast<int64_t>(plan.inputSize), plan.partSize));
     return exitSuccess;
 }

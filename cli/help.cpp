@@ -55,9 +55,11 @@ const char streamsText[] =
     "A summary of what was written goes to standard output, every other message to\n"
     "standard error. On a terminal, split and merge show their progress there.\n"
     "\n"
-    "With -r 1 a split also writes NAME_parts.par2 and NAME_parts.vol0+1.par2, with\n"
-    "which any PAR2 client rebuilds one lost or damaged file of the set, as in\n"
-    "'par2 repair NAME_parts.par2'. A flipped byte in the recovery slice spends it.\n";
+    "With -r R a split also writes NAME_parts.par2 and R volumes\n"
+    "NAME_parts.vol0+1.par2, NAME_parts.vol1+1.par2, ... (numbers padded to R's\n"
+    "digits), with which any PAR2 client rebuilds any R lost or damaged files of the\n"
+    "set, as in 'par2 repair NAME_parts.par2'. R is 1 to 100 and at most the set's\n"
+    "files (parts and info file). A flipped byte in a recovery slice spends it.\n";
 
 // One line of the option list: both names, the value, what the option does.
 std::string optionLine(const OptionSpec& option)

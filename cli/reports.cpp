@@ -119,11 +119,17 @@ std::string folderOf(const std::string& path)
 
 }  // namespace
 
-void printRecoverySummary(const std::string& baseName)
+void printRecoverySummary(const std::string& baseName, int slices)
 {
-    std::printf("recovery data: %s and %s (par2 repair %s rebuilds any one lost or damaged file)\n",
-                quotedName(recoveryIndexName(baseName)).c_str(), quotedName(recoveryVolumeName(baseName)).c_str(),
-                quotedName(recoveryIndexName(baseName)).c_str());
+    const std::string volumes = slices == 1
+                                    ? quotedName(recoveryVolumeName(baseName))
+                                    : quotedName(recoveryVolumeName(baseName, 0, slices)) + " to " +
+                                          quotedName(fileNameOf(recoveryVolumeName(baseName, slices - 1, slices)));
+    const std::string files =
+        slices == 1 ? "any one lost or damaged file" : "any " + std::to_string(slices) + " lost or damaged files";
+    std::printf("recovery data: %s and %s (par2 repair %s rebuilds %s)\n",
+                quotedName(recoveryIndexName(baseName)).c_str(), volumes.c_str(),
+                quotedName(recoveryIndexName(baseName)).c_str(), files.c_str());
 }
 
 void printSplitSummary(const std::string& baseName, uint64_t partsAsked, uint32_t partSize, uint64_t fileSize)

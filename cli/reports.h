@@ -23,8 +23,8 @@ void printFailedFiles(const std::string& file, int32_t code);
 void printSplitSummary(const std::string& baseName, uint64_t partsAsked, uint32_t partSize, uint64_t fileSize);
 
 // "recovery data: NAME_parts.par2 and NAME_parts.vol0+1.par2 (...)" after a split with
-// recovery.
-void printRecoverySummary(const std::string& baseName);
+// `slices` recovery slices (their volumes named first to last when more than one).
+void printRecoverySummary(const std::string& baseName, int slices);
 
 // Warns of the files at the set's names above its last part, left by an earlier split
 // into more parts: they are the user's, so they stay, but they are not of this set.

@@ -9,7 +9,7 @@ struct SplitRequest {
     char* path;              // pathCapacity-byte heap buffer, NUL-terminated full path
     int64_t checkedSize;     // the input's size when the checks measured it; -1: not measured
     char* outputFolder;      // pathCapacity-byte heap buffer: where the set goes; empty: beside the input
-    int32_t recoverySlices;  // 0: no recovery files; 1: PAR2 files that rebuild one lost file
+    int32_t recoverySlices;  // 0: no recovery files; R: PAR2 files that rebuild R lost files
 };
 
 // The heap record handed to mergeWorker as its thread argument, owned by the worker.

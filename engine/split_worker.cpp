@@ -33,8 +33,8 @@ struct SetToWrite {
     std::string baseName;
     uint32_t partSize;
     InfoRecord record;
-    std::string infoBytes;  // the info file's, built once to check, hash and write
-    bool recovery = false;  // recovery files after the list (split_recovery.h)
+    std::string infoBytes;       // the info file's, built once to check, hash and write
+    int32_t recoverySlices = 0;  // recovery files after the list (split_recovery.h); 0: none
 };
 
 // One thread's side of the split: its own handle on the input, where that stands (-1 when
@@ -176,7 +176,8 @@ StatusCode checkOpenedInput(const SystemFile& input, const SetToWrite& set, int6
         return StatusPartNotCreated;
     if (inputChangedSinceChecks(input.length, checkedSize, set.partSize))
         return StatusInputChanged;
-    const uint64_t recoverySize = set.recovery ? recoveryFilesSize(set.baseName, set.record, set.partSize) : 0;
+    const uint64_t recoverySize =
+        set.recoverySlices > 0 ? recoveryFilesSize(set.baseName, set.record, set.partSize, set.recoverySlices) : 0;
     if (volumeLacksRoomFor(partName(set.baseName, 1), input.length + static_cast<int64_t>(recoverySize)))
         return StatusNoSpace;
     if (mergeabilityOf(set.baseName, set.record, set.infoBytes) != Mergeability::Mergeable)
@@ -245,7 +246,8 @@ StatusCode writeSet(SystemFile input, const SetToWrite& set)
     // A set whose list is not whole gets no info file: it would merge without its proof.
     if (!finishList(list, set))
         return StatusInfoNotCreated;
-    if (set.recovery && partsWritten && !writeSetRecovery(set.baseName, set.record, set.infoBytes, set.partSize))
+    if (set.recoverySlices > 0 && partsWritten &&
+        !writeSetRecovery(set.baseName, set.record, set.infoBytes, set.partSize, set.recoverySlices))
         return StatusInfoNotCreated;
     return writeInfoAfterParts(set, input.identity, partsWritten);
 }
@@ -262,7 +264,7 @@ uint32_t splitWorker(void* argument)
     const uint32_t partSize = request->partSize;
     const int64_t checkedSize = request->checkedSize;
     const std::string outputFolder = request->outputFolder;
-    const bool recovery = request->recoverySlices > 0;
+    const int32_t recoverySlices = request->recoverySlices;
     releaseSplitRequest(request);
 
     SystemFile input = openForReading(inputPath);
@@ -270,7 +272,7 @@ uint32_t splitWorker(void* argument)
     names.baseName = placedIn(outputFolder, names.baseName);
     const auto fileSize = static_cast<int32_t>(input.length);
     const InfoRecord record{partCountFor(fileSize, partSize), names.extension, fileSize};
-    const SetToWrite set{inputPath, names.baseName, partSize, record, infoFileBytes(record), recovery};
+    const SetToWrite set{inputPath, names.baseName, partSize, record, infoFileBytes(record), recoverySlices};
     StatusCode code = checkOpenedInput(input, set, checkedSize);
     if (code == StatusOk)
         code = writeSet(input, set);

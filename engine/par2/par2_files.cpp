@@ -5,6 +5,8 @@
 
 #include "common/file_io.h"
 #include "common/platform.h"
+#include "engine/par2/gf16.h"
+#include "engine/par2/gf16_region.h"
 
 namespace {
 
@@ -87,12 +89,28 @@ Par2FilesResult addEveryOtherWindow(Par2Writer& writer, const Par2Protection& pr
     return {};
 }
 
-// Feeds every stripe to the writer and writes the recovery slice's data to `volume`. MD5
+// The volumes being written, one per exponent, in the writer's order.
+struct Volumes {
+    std::vector<std::string> paths;
+    std::vector<SystemFile> files;
+};
+
+// Writes the stripe's bytes of every recovery slice to its volume.
+Par2FilesResult writeStripeToVolumes(Par2Writer& writer, Volumes& volumes)
+{
+    const std::vector<std::string_view> stripes = finishPar2Stripe(writer);
+    for (std::size_t e = 0; e < stripes.size(); ++e)
+        if (!writeAll(volumes.files[e], stripes[e]))
+            return failure(Par2FilesStatus::WriteFailed, volumes.paths[e]);
+    return {};
+}
+
+// Feeds every stripe to the writer and writes the recovery slices' data to the volumes. MD5
 // costs most (about 0.5 s of one core for 300 MiB), so the files of each stripe go to two
 // threads, one taking the odd files into a partial sum of its own.
-Par2FilesResult writeStripes(Par2Writer& writer, const Par2Protection& protection, SystemFile& volume)
+Par2FilesResult writeStripes(Par2Writer& writer, const Par2Protection& protection, Volumes& volumes)
 {
-    std::string windows[2] = {std::string(par2StripeWidth, '\0'), std::string(par2StripeWidth, '\0')};
+    std::string windows[2] = {std::string(writer.stripeWidth, '\0'), std::string(writer.stripeWidth, '\0')};
     while (par2StripesLeft(writer)) {
         nextPar2Stripe(writer);
         std::vector<std::string> oddFiles = emptyPar2Stripes(writer);
@@ -103,8 +121,9 @@ Par2FilesResult writeStripes(Par2Writer& writer, const Par2Protection& protectio
         if (even.status != Par2FilesStatus::Ok || odd.status != Par2FilesStatus::Ok)
             return even.status != Par2FilesStatus::Ok ? even : odd;
         addPar2PartialStripes(writer, oddFiles);
-        if (!writeAll(volume, finishPar2Stripe(writer).front()))
-            return failure(Par2FilesStatus::WriteFailed, protection.volumePath);
+        const Par2FilesResult written = writeStripeToVolumes(writer, volumes);
+        if (written.status != Par2FilesStatus::Ok)
+            return written;
     }
     return {};
 }
@@ -120,30 +139,79 @@ Par2FilesResult writeIndex(const std::string& path, const std::string& packets)
     return {};
 }
 
-// The volume: room for the slice's start, the data stripe by stripe, the critical packets,
-// and the start last, once its MD5 is known.
-Par2FilesResult writeVolume(Par2Writer& writer, const Par2Protection& protection, Par2WriterOutput& output)
+// Opens every volume and leaves room in each for its slice's start.
+Par2FilesResult openVolumes(Volumes& volumes)
 {
-    SystemFile volume = openForWriting(protection.volumePath, WriteMode::Replace);
-    if (!volume.isOpen())
-        return failure(Par2FilesStatus::WriteFailed, protection.volumePath, volume.problem);
-    Par2FilesResult result;
-    if (!writeAll(volume, std::string(par2RecoverySliceStartSize, '\0')))
-        result = failure(Par2FilesStatus::WriteFailed, protection.volumePath);
-    if (result.status == Par2FilesStatus::Ok)
-        result = writeStripes(writer, protection, volume);
-    if (result.status == Par2FilesStatus::Ok) {
-        output = finishPar2Writer(writer);
-        if (!writeAll(volume, output.criticalPackets) || !seekTo(volume, 0) ||
-            !writeAll(volume, output.recoveryStarts.front()))
-            result = failure(Par2FilesStatus::WriteFailed, protection.volumePath);
+    for (const std::string& path : volumes.paths) {
+        volumes.files.push_back(openForWriting(path, WriteMode::Replace));
+        if (!volumes.files.back().isOpen())
+            return failure(Par2FilesStatus::WriteFailed, path, volumes.files.back().problem);
+        if (!writeAll(volumes.files.back(), std::string(par2RecoverySliceStartSize, '\0')))
+            return failure(Par2FilesStatus::WriteFailed, path);
     }
-    if (!closeFile(volume) && result.status == Par2FilesStatus::Ok)
-        result = failure(Par2FilesStatus::WriteFailed, protection.volumePath);
+    return {};
+}
+
+// Ends each volume with the critical packets, then writes its start, now that its MD5 is known.
+Par2FilesResult finishVolumes(const Par2WriterOutput& output, Volumes& volumes)
+{
+    for (std::size_t e = 0; e < volumes.files.size(); ++e)
+        if (!writeAll(volumes.files[e], output.criticalPackets) || !seekTo(volumes.files[e], 0) ||
+            !writeAll(volumes.files[e], output.recoveryStarts[e]))
+            return failure(Par2FilesStatus::WriteFailed, volumes.paths[e]);
+    return {};
+}
+
+Par2FilesResult closeVolumes(Volumes& volumes, Par2FilesResult result)
+{
+    for (std::size_t e = 0; e < volumes.files.size(); ++e)
+        if (!closeFile(volumes.files[e]) && result.status == Par2FilesStatus::Ok)
+            result = failure(Par2FilesStatus::WriteFailed, volumes.paths[e]);
     return result;
 }
 
+// The volumes: room for each slice's start, the data stripe by stripe, the critical
+// packets, and the starts last.
+Par2FilesResult writeVolumes(Par2Writer& writer, const Par2Protection& protection, Par2WriterOutput& output)
+{
+    Volumes volumes;
+    volumes.paths =
+        protection.volumePaths.empty() ? std::vector<std::string>{protection.volumePath} : protection.volumePaths;
+    Par2FilesResult result = openVolumes(volumes);
+    if (result.status == Par2FilesStatus::Ok)
+        result = writeStripes(writer, protection, volumes);
+    if (result.status == Par2FilesStatus::Ok) {
+        output = finishPar2Writer(writer);
+        result = finishVolumes(output, volumes);
+    }
+    return closeVolumes(volumes, result);
+}
+
+void multiplyAddField(char* destination, const char* source, std::size_t length, uint16_t constant)
+{
+    gf16MultiplyAdd(reinterpret_cast<uint8_t*>(destination), reinterpret_cast<const uint8_t*>(source), length,
+                    constant);
+}
+
+uint16_t fieldCoefficient(uint32_t inputNumber, uint32_t exponent)
+{
+    return par2InputFactor(static_cast<int32_t>(inputNumber), exponent);
+}
+
+std::vector<uint32_t> exponentsOf(const Par2Protection& protection)
+{
+    std::vector<uint32_t> exponents(std::max<std::size_t>(protection.volumePaths.size(), 1));
+    for (std::size_t e = 0; e < exponents.size(); ++e)
+        exponents[e] = static_cast<uint32_t>(e);
+    return exponents;
+}
+
 }  // namespace
+
+Par2Arithmetic par2FieldArithmetic()
+{
+    return {multiplyAddField, fieldCoefficient};
+}
 
 Par2FilesResult protectWithPar2(const Par2Protection& protection)
 {
@@ -156,7 +224,8 @@ Par2FilesResult protectWithPar2(const Par2Protection& protection)
     }
     Par2Writer writer;
     Par2FilesResult result;
-    result.writerStatus = startPar2Writer(writer, std::move(inputs), protection.sliceSize, {0});
+    result.writerStatus = startPar2Writer(writer, std::move(inputs), protection.sliceSize, exponentsOf(protection),
+                                          par2FieldArithmetic());
     if (result.writerStatus != Par2WriterStatus::Ok) {
         result.status = Par2FilesStatus::Refused;
         return result;
@@ -164,7 +233,7 @@ Par2FilesResult protectWithPar2(const Par2Protection& protection)
     result = describeFiles(writer, protection);
     Par2WriterOutput output;
     if (result.status == Par2FilesStatus::Ok)
-        result = writeVolume(writer, protection, output);
+        result = writeVolumes(writer, protection, output);
     if (result.status == Par2FilesStatus::Ok)
         result = writeIndex(protection.indexPath, output.criticalPackets);
     return result;
@@ -231,113 +300,255 @@ bool par2FileMatches(const Par2FileEntry& entry, uint64_t sliceSize, const std::
 
 namespace {
 
-struct RebuildJob {
+// A rebuild under way: the set's input slices, which are missing, the plan that solves for
+// them, and the open outputs.
+struct SetRebuild {
     const Par2Set& set;
-    std::size_t lost;
     const std::vector<std::string>& par2Paths;
     const std::vector<std::string>& inputPaths;
-    const std::string& outputPath;
-    Par2LostSlice slice = {};       // the slice rebuilt
-    bool keepsOtherSlices = false;  // the file's other slices are copied from it as it is
+    const std::vector<Par2RebuildTarget>& targets;
+    std::vector<Par2LostSlice> inputs;  // by input number
+    std::vector<bool> missing;          // by input number
+    std::vector<int32_t> missingInputs;
+    Par2RebuildPlan plan;
+    std::vector<bool> keepsSlices;    // by target: its file is there and keeps intact slices
+    std::vector<SystemFile> outputs;  // by target; closed for a target without an output
+    std::vector<bool> created;        // by target: its output was created by us
+    // By target: a file of one slice, rebuilt whole, comes out in order and is checked as
+    // it is written; any other output is read back and checked once closed.
+    std::vector<bool> checkedAsWritten;
+    std::vector<Par2FileCheck> checks;
+    std::vector<int> targetOfFile;  // by file of the set: its target, or -1
 };
 
-// Which slice of the lost file to rebuild: its one damaged slice when the file is there at
-// its length and only that slice fails; else the whole file, when it fits in one slice.
-Par2RebuildStatus chooseLostSlice(RebuildJob& job)
+// The slices of a target's file that are lost: only the damaged ones when the file is
+// there at its length, so that its intact slices are kept; else every one.
+std::vector<uint64_t> lostSlicesOf(const SetRebuild& job, const Par2RebuildTarget& target, bool& keepsSlices)
 {
-    const Par2FileEntry& entry = job.set.files[job.lost];
-    const std::string& path = job.inputPaths[job.lost];
-    if (entry.checksummed && sizeOfFileAt(path) == static_cast<int64_t>(entry.length)) {
+    keepsSlices = false;
+    const Par2FileEntry& entry = job.set.files[target.file];
+    const std::string& path = job.inputPaths[target.file];
+    if (!target.outputPath.empty() && sizeOfFileAt(path) == static_cast<int64_t>(entry.length)) {
         Par2FileCheck check;
         startPar2FileCheck(check, entry, job.set.sliceSize);
         const bool read = checkFileAt(path, check);
         finishPar2FileCheck(check);
-        if (read && check.damagedSlices.size() == 1) {
-            job.slice = {job.lost, check.damagedSlices.front()};
-            job.keepsOtherSlices = true;
-            return checkPar2SliceRebuild(job.set, job.slice);
-        }
+        keepsSlices = read && check.damagedSlices.size() < par2SliceCount(entry.length, job.set.sliceSize);
+        if (keepsSlices)
+            return check.damagedSlices;
     }
-    job.slice = {job.lost, 0};
-    return checkPar2Rebuild(job.set, job.lost);
+    std::vector<uint64_t> all(par2SliceCount(entry.length, job.set.sliceSize));
+    for (uint64_t slice = 0; slice < all.size(); ++slice)
+        all[slice] = slice;
+    return all;
 }
 
-// The stripe of the lost slice at `offset`: the recovery slice's bytes there with every
-// other input slice's bytes taken out.
-Par2FilesResult rebuildStripe(const RebuildJob& job, uint64_t offset, std::string& stripe, std::string& window)
+// Counts the missing input slices of the whole set and plans how to solve for them.
+Par2RebuildStatus planSetRebuild(SetRebuild& job)
 {
-    const Par2RecoverySliceAt& recovery = par2RebuildSource(job.set);
-    if (!readAt(job.par2Paths[recovery.source], recovery.dataOffset + offset, stripe.data(), stripe.size()))
-        return failure(Par2FilesStatus::ReadFailed, job.par2Paths[recovery.source]);
-    for (const Par2InputWindow& input : par2RebuildWindows(job.set, job.slice, offset, stripe.size())) {
-        if (!readAt(job.inputPaths[input.file], input.fileOffset, window.data(), input.count))
+    for (const Par2RebuildTarget& target : job.targets)
+        if (!job.set.files[target.file].described || !job.set.files[target.file].checksummed)
+            return Par2RebuildStatus::FileNotDescribed;
+    if (!par2InputSlices(job.set, job.inputs))
+        return Par2RebuildStatus::OtherFileUnknown;
+    job.missing.assign(job.inputs.size(), false);
+    job.targetOfFile.assign(job.set.files.size(), -1);
+    std::vector<int32_t> firstInput(job.set.files.size(), 0);
+    for (std::size_t i = job.inputs.size(); i-- > 0;)
+        firstInput[job.inputs[i].file] = static_cast<int32_t>(i);
+    job.keepsSlices.assign(job.targets.size(), false);
+    for (std::size_t t = 0; t < job.targets.size(); ++t) {
+        job.targetOfFile[job.targets[t].file] = static_cast<int>(t);
+        bool keeps = false;
+        for (uint64_t slice : lostSlicesOf(job, job.targets[t], keeps))
+            job.missing[static_cast<std::size_t>(firstInput[job.targets[t].file]) + slice] = true;
+        job.keepsSlices[t] = keeps;
+    }
+    for (std::size_t i = 0; i < job.missing.size(); ++i)
+        if (job.missing[i])
+            job.missingInputs.push_back(static_cast<int32_t>(i));
+    return job.missingInputs.empty() ? Par2RebuildStatus::Ok : planPar2Rebuild(job.set, job.missingInputs, job.plan);
+}
+
+Par2FilesResult writeAt(SystemFile& file, const std::string& path, uint64_t offset, std::string_view bytes)
+{
+    if (!seekTo(file, static_cast<int64_t>(offset)) || !writeAll(file, bytes))
+        return failure(Par2FilesStatus::WriteFailed, path);
+    return {};
+}
+
+// Creates the outputs; a target whose file keeps intact slices starts as a copy of it, and
+// its lost slices are written over later.
+Par2FilesResult openOutputs(SetRebuild& job, std::string& buffer)
+{
+    job.checkedAsWritten.assign(job.targets.size(), false);
+    job.checks.resize(job.targets.size());
+    for (std::size_t t = 0; t < job.targets.size(); ++t) {
+        const Par2RebuildTarget& target = job.targets[t];
+        job.outputs.emplace_back();
+        job.created.push_back(false);
+        if (target.outputPath.empty())
+            continue;
+        job.outputs.back() = openForWriting(target.outputPath, WriteMode::CreateNew);
+        if (!job.outputs.back().isOpen())
+            return failure(Par2FilesStatus::WriteFailed, target.outputPath, job.outputs.back().problem);
+        job.created.back() = true;
+        const uint64_t length = job.set.files[target.file].length;
+        job.checkedAsWritten[t] = !job.keepsSlices[t] && par2SliceCount(length, job.set.sliceSize) == 1;
+        startPar2FileCheck(job.checks[t], job.set.files[target.file], job.set.sliceSize);
+        for (uint64_t at = 0; job.keepsSlices[t] && at < length; at += buffer.size()) {
+            const auto piece = static_cast<std::size_t>(std::min<uint64_t>(buffer.size(), length - at));
+            if (!readAt(job.inputPaths[target.file], at, buffer.data(), piece))
+                return failure(Par2FilesStatus::ReadFailed, job.inputPaths[target.file]);
+            const Par2FilesResult written =
+                writeAt(job.outputs.back(), target.outputPath, at, std::string_view(buffer.data(), piece));
+            if (written.status != Par2FilesStatus::Ok)
+                return written;
+        }
+    }
+    return {};
+}
+
+// The stripe width: the plan's recovery and output stripes and one window stay near
+// 32 MiB together however many slices are missing (4 KiB at the least).
+std::size_t rebuildStripeWidth(const SetRebuild& job)
+{
+    const std::size_t buffers = 2 * job.missingInputs.size() + 1;
+    const std::size_t width = std::min<std::size_t>(par2StripeWidth, (std::size_t{32} << 20) / buffers);
+    return std::max<std::size_t>(4096, width / 4 * 4);
+}
+
+// Reads the plan's recovery slices at `offset` and takes every present input's share out.
+Par2FilesResult subtractPresentInputs(const SetRebuild& job, uint64_t offset, std::vector<std::string>& recovery,
+                                      std::string& window)
+{
+    std::vector<uint8_t*> stripes;
+    for (std::size_t r = 0; r < recovery.size(); ++r) {
+        const Par2RecoverySliceAt& slice = *par2RecoverySliceOf(job.set, job.plan.exponents[r]);
+        if (!readAt(job.par2Paths[slice.source], slice.dataOffset + offset, recovery[r].data(), recovery[r].size()))
+            return failure(Par2FilesStatus::ReadFailed, job.par2Paths[slice.source]);
+        stripes.push_back(reinterpret_cast<uint8_t*>(recovery[r].data()));
+    }
+    for (std::size_t i = 0; i < job.inputs.size(); ++i) {
+        const Par2LostSlice input = job.inputs[i];
+        const uint64_t at = input.slice * job.set.sliceSize + offset;
+        const uint64_t length = job.set.files[input.file].length;
+        if (job.missing[i] || at >= length)
+            continue;
+        const auto count = static_cast<std::size_t>(std::min<uint64_t>(window.size(), length - at));
+        if (!readAt(job.inputPaths[input.file], at, window.data(), count))
             return failure(Par2FilesStatus::ReadFailed, job.inputPaths[input.file]);
-        xorPar2Window(stripe.data(), window.data(), input.count);
+        par2SubtractPresentInput(job.plan, static_cast<int32_t>(i), reinterpret_cast<const uint8_t*>(window.data()),
+                                 count, stripes, window.size());
     }
     return {};
 }
 
-// The bytes of slice `slice` of the lost file at `offset` within it, rebuilt or copied.
-Par2FilesResult sliceStripe(const RebuildJob& job, uint64_t slice, uint64_t offset, std::string& stripe,
-                            std::string& window, std::string_view& bytes)
+// Writes the missing slices' bytes of a solved stripe at `offset` to their outputs.
+Par2FilesResult writeSolvedStripe(SetRebuild& job, uint64_t offset, const std::vector<std::string>& solved)
 {
-    if (slice == job.slice.slice) {
-        Par2FilesResult result = rebuildStripe(job, offset, stripe, window);
-        bytes = par2RebuiltBytes(job.set, job.slice, offset, stripe);
-        return result;
+    for (std::size_t j = 0; j < job.missingInputs.size(); ++j) {
+        const Par2LostSlice input = job.inputs[static_cast<std::size_t>(job.missingInputs[j])];
+        const int target = job.targetOfFile[input.file];
+        const uint64_t at = input.slice * job.set.sliceSize + offset;
+        const uint64_t length = job.set.files[input.file].length;
+        const std::string& path = job.targets[static_cast<std::size_t>(target)].outputPath;
+        if (path.empty() || at >= length)
+            continue;
+        const auto count = static_cast<std::size_t>(std::min<uint64_t>(solved[j].size(), length - at));
+        if (job.checkedAsWritten[static_cast<std::size_t>(target)])
+            addToPar2FileCheck(job.checks[static_cast<std::size_t>(target)], solved[j].data(), count);
+        const Par2FilesResult written =
+            writeAt(job.outputs[static_cast<std::size_t>(target)], path, at, std::string_view(solved[j].data(), count));
+        if (written.status != Par2FilesStatus::Ok)
+            return written;
     }
-    bytes = par2RebuiltBytes(job.set, {job.lost, slice}, offset, stripe);
-    if (!readAt(job.inputPaths[job.lost], slice * job.set.sliceSize + offset, stripe.data(), bytes.size()))
-        return failure(Par2FilesStatus::ReadFailed, job.inputPaths[job.lost]);
     return {};
 }
 
-Par2FilesResult writeRebuilt(const RebuildJob& job, SystemFile& output, Par2FileCheck& check)
+// Solves for the missing slices stripe by stripe: recovery minus the present inputs' shares,
+// multiplied through the plan's inverse.
+Par2FilesResult solveStripes(SetRebuild& job)
 {
-    std::string stripe;
-    std::string window(par2StripeWidth, '\0');
-    const uint64_t length = job.set.files[job.lost].length;
-    for (uint64_t slice = 0; slice * job.set.sliceSize < length; ++slice) {
-        for (uint64_t offset = 0; offset < job.set.sliceSize && slice * job.set.sliceSize + offset < length;
-             offset += par2StripeWidth) {
-            stripe.assign(static_cast<std::size_t>(std::min<uint64_t>(par2StripeWidth, job.set.sliceSize - offset)),
-                          '\0');
-            std::string_view bytes;
-            const Par2FilesResult result = sliceStripe(job, slice, offset, stripe, window, bytes);
-            if (result.status != Par2FilesStatus::Ok)
-                return result;
-            addToPar2FileCheck(check, bytes.data(), bytes.size());
-            if (!writeAll(output, bytes))
-                return failure(Par2FilesStatus::WriteFailed, job.outputPath);
+    const std::size_t width = rebuildStripeWidth(job);
+    std::string window;
+    std::vector<std::string> recovery(job.plan.exponents.size());
+    std::vector<std::string> solved(job.missingInputs.size());
+    for (uint64_t offset = 0; offset < job.set.sliceSize; offset += width) {
+        const auto stripeWidth = static_cast<std::size_t>(std::min<uint64_t>(width, job.set.sliceSize - offset));
+        window.assign(stripeWidth, '\0');
+        std::vector<const uint8_t*> recoveryStripes;
+        for (std::string& stripe : recovery) {
+            stripe.assign(stripeWidth, '\0');
+            recoveryStripes.push_back(reinterpret_cast<const uint8_t*>(stripe.data()));
         }
+        Par2FilesResult result = subtractPresentInputs(job, offset, recovery, window);
+        if (result.status != Par2FilesStatus::Ok)
+            return result;
+        std::vector<uint8_t*> solvedStripes;
+        for (std::string& stripe : solved) {
+            stripe.assign(stripeWidth, '\0');
+            solvedStripes.push_back(reinterpret_cast<uint8_t*>(stripe.data()));
+        }
+        par2SolveMissing(job.plan, recoveryStripes, solvedStripes, stripeWidth);
+        result = writeSolvedStripe(job, offset, solved);
+        if (result.status != Par2FilesStatus::Ok)
+            return result;
     }
     return {};
+}
+
+// Closes the outputs and checks each against its file's recovery checksums.
+Par2FilesResult closeAndCheckOutputs(SetRebuild& job, Par2FilesResult result)
+{
+    for (std::size_t t = 0; t < job.outputs.size(); ++t) {
+        const std::string& path = job.targets[t].outputPath;
+        if (path.empty() || !job.outputs[t].isOpen())
+            continue;
+        if (!closeFile(job.outputs[t]) && result.status == Par2FilesStatus::Ok)
+            result = failure(Par2FilesStatus::WriteFailed, path);
+        const bool matches = job.checkedAsWritten[t]
+                                 ? finishPar2FileCheck(job.checks[t])
+                                 : par2FileMatches(job.set.files[job.targets[t].file], job.set.sliceSize, path);
+        if (result.status == Par2FilesStatus::Ok && !matches)
+            result = failure(Par2FilesStatus::RebuiltMismatch, path);
+    }
+    return result;
+}
+
+void removeOutputs(const SetRebuild& job)
+{
+    for (std::size_t t = 0; t < job.outputs.size(); ++t)
+        if (job.created[t])
+            removeFileIfIdentical(job.targets[t].outputPath, job.outputs[t].identity);
 }
 
 }  // namespace
 
-Par2FilesResult rebuildWithPar2(const Par2Set& set, std::size_t lost, const std::vector<std::string>& par2Paths,
-                                const std::vector<std::string>& inputPaths, const std::string& outputPath)
+Par2FilesResult rebuildFilesWithPar2(const Par2Set& set, const std::vector<Par2RebuildTarget>& targets,
+                                     const std::vector<std::string>& par2Paths,
+                                     const std::vector<std::string>& inputPaths)
 {
-    RebuildJob job{set, lost, par2Paths, inputPaths, outputPath};
+    SetRebuild job{set, par2Paths, inputPaths, targets, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
     Par2FilesResult result;
-    result.rebuildStatus = chooseLostSlice(job);
+    result.rebuildStatus = planSetRebuild(job);
     if (result.rebuildStatus != Par2RebuildStatus::Ok) {
         result.status = Par2FilesStatus::CannotRebuild;
         return result;
     }
-    SystemFile output = openForWriting(outputPath, WriteMode::CreateNew);
-    if (!output.isOpen())
-        return failure(Par2FilesStatus::WriteFailed, outputPath, output.problem);
-    Par2FileCheck check;
-    startPar2FileCheck(check, set.files[lost], set.sliceSize);
-    result = writeRebuilt(job, output, check);
-    const bool closed = closeFile(output);
-    if (result.status == Par2FilesStatus::Ok && !closed)
-        result = failure(Par2FilesStatus::WriteFailed, outputPath);
-    if (result.status == Par2FilesStatus::Ok && !finishPar2FileCheck(check))
-        result = failure(Par2FilesStatus::RebuiltMismatch, outputPath);
+    std::string buffer(par2StripeWidth, '\0');
+    result = openOutputs(job, buffer);
+    buffer = std::string();
+    if (result.status == Par2FilesStatus::Ok && !job.missingInputs.empty())
+        result = solveStripes(job);
+    result = closeAndCheckOutputs(job, result);
     if (result.status != Par2FilesStatus::Ok)
-        removeFileIfIdentical(outputPath, output.identity);
+        removeOutputs(job);
     return result;
+}
+
+Par2FilesResult rebuildWithPar2(const Par2Set& set, std::size_t lost, const std::vector<std::string>& par2Paths,
+                                const std::vector<std::string>& inputPaths, const std::string& outputPath)
+{
+    return rebuildFilesWithPar2(set, {{lost, outputPath}}, par2Paths, inputPaths);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "common/file_types.h"
+#include "engine/par2/gf16_matrix.h"
 #include "engine/par2/par2_rebuild.h"
 #include "engine/par2/par2_writer.h"
 
@@ -42,21 +43,46 @@ struct Par2ProtectedFile {
 struct Par2Protection {
     std::vector<Par2ProtectedFile> files;
     uint64_t sliceSize = 0;
-    std::string indexPath;   // the critical packets only
-    std::string volumePath;  // the recovery slice of exponent 0 and the critical packets
+    std::string indexPath;  // the critical packets only
+    // volumePaths[e] holds the recovery slice of exponent e and the critical packets; when
+    // it is empty, `volumePath` alone is written, with exponent 0.
+    std::vector<std::string> volumePaths;
+    std::string volumePath;
 };
 
-// Writes the index and the volume of `protection`, each replacing a file of its name.
+// The GF(2^16) arithmetic of engine/par2/gf16*, behind the writer's seam: the fastest
+// multiply-add kernel the processor has, and the input constants to the exponent's power.
+Par2Arithmetic par2FieldArithmetic();
+
+// Writes the index and the volumes of `protection`, each replacing a file of its name.
 Par2FilesResult protectWithPar2(const Par2Protection& protection);
 
 // Reads every file of `paths` (source number = index) and assembles the recovery set.
 Par2FilesResult readPar2Set(const std::vector<std::string>& paths, Par2Set& set);
 
-// Rebuilds file `lost` of `set` into `outputPath` (a new file) from the recovery slice in
-// `par2Paths` and the other files at `inputPaths` (one per file of the set, in its order).
-// A lost file that is there at its length with one damaged slice keeps its other slices;
-// a missing one must fit in one slice. The rebuilt bytes are checked against the recovery
-// checksums; when they fail, the output is removed.
+// A file of the set to rebuild: file `file` (in Main's order) into `outputPath`, a new
+// file. An empty outputPath counts the file as missing without writing it (a file the
+// caller will not open, such as one that is not among the set's own names).
+struct Par2RebuildTarget {
+    std::size_t file = 0;
+    std::string outputPath;
+};
+
+// Rebuilds the files of `targets` from the recovery slices in `par2Paths` (source number =
+// index, as readPar2Set was given them) and the other files at `inputPaths` (one per file of
+// the set, in its order; every file that is not a target is taken as present and intact).
+// A target that is there at its length keeps its intact slices and only its damaged ones
+// are missing; otherwise all its slices are. Every missing slice of the set needs one
+// intact recovery slice: their matrix is inverted (other recovery slices are tried when it
+// is singular) and the missing slices are solved for in stripes, with the buffers held
+// near 32 MiB however many are missing; time grows with (present slices + M) x M for M
+// missing slices. Every output is checked against its file's slice MD5s and CRC-32s and
+// its MD5; when one fails, or anything fails, every output is removed.
+Par2FilesResult rebuildFilesWithPar2(const Par2Set& set, const std::vector<Par2RebuildTarget>& targets,
+                                     const std::vector<std::string>& par2Paths,
+                                     const std::vector<std::string>& inputPaths);
+
+// Rebuilds file `lost` of `set` into `outputPath`: rebuildFilesWithPar2 with that one target.
 Par2FilesResult rebuildWithPar2(const Par2Set& set, std::size_t lost, const std::vector<std::string>& par2Paths,
                                 const std::vector<std::string>& inputPaths, const std::string& outputPath);
 

@@ -113,6 +113,73 @@ std::vector<Par2InputWindow> par2RebuildWindows(const Par2Set& set, Par2LostSlic
     return windows;
 }
 
+bool par2InputSlices(const Par2Set& set, std::vector<Par2LostSlice>& slices)
+{
+    slices.clear();
+    for (std::size_t file = 0; file < set.files.size(); ++file) {
+        const Par2FileEntry& entry = set.files[file];
+        if (!entry.described || !entry.checksummed)
+            return false;
+        const uint64_t count = par2SliceCount(entry.length, set.sliceSize);
+        if (count > par2MostInputSlices - slices.size())
+            return false;
+        for (uint64_t slice = 0; slice < count; ++slice)
+            slices.push_back({file, slice});
+    }
+    return true;
+}
+
+std::vector<uint32_t> par2AvailableExponents(const Par2Set& set)
+{
+    std::vector<uint32_t> exponents;
+    for (const Par2RecoverySliceAt& slice : set.recoverySlices)
+        if (std::find(exponents.begin(), exponents.end(), slice.exponent) == exponents.end())
+            exponents.push_back(slice.exponent);
+    return exponents;
+}
+
+const Par2RecoverySliceAt* par2RecoverySliceOf(const Par2Set& set, uint32_t exponent)
+{
+    for (const Par2RecoverySliceAt& slice : set.recoverySlices)
+        if (slice.exponent == exponent)
+            return &slice;
+    return nullptr;
+}
+
+Par2RebuildStatus planPar2Rebuild(const Par2Set& set, const std::vector<int32_t>& missingInputs, Par2RebuildPlan& plan)
+{
+    const std::vector<uint32_t> exponents = par2AvailableExponents(set);
+    switch (par2PlanRebuild(missingInputs, exponents, plan)) {
+    case Par2PlanOutcome::Ready:
+        return Par2RebuildStatus::Ok;
+    case Par2PlanOutcome::TooFew:
+        return exponents.empty() ? Par2RebuildStatus::NoRecoverySlice : Par2RebuildStatus::TooFewRecoverySlices;
+    case Par2PlanOutcome::Singular:
+        return Par2RebuildStatus::Singular;
+    case Par2PlanOutcome::Invalid:
+        break;
+    }
+    return Par2RebuildStatus::OtherFileUnknown;
+}
+
+Par2RebuildStatus checkPar2FilesRebuild(const Par2Set& set, const std::vector<std::size_t>& lostFiles)
+{
+    for (std::size_t file : lostFiles)
+        if (file >= set.files.size() || !set.files[file].described || !set.files[file].checksummed)
+            return Par2RebuildStatus::FileNotDescribed;
+    std::vector<Par2LostSlice> inputs;
+    if (!par2InputSlices(set, inputs))
+        return Par2RebuildStatus::OtherFileUnknown;
+    std::vector<int32_t> missing;
+    for (std::size_t i = 0; i < inputs.size(); ++i)
+        if (std::find(lostFiles.begin(), lostFiles.end(), inputs[i].file) != lostFiles.end())
+            missing.push_back(static_cast<int32_t>(i));
+    if (missing.empty())
+        return Par2RebuildStatus::Ok;
+    Par2RebuildPlan plan;
+    return planPar2Rebuild(set, missing, plan);
+}
+
 std::string_view par2RebuiltBytes(const Par2Set& set, Par2LostSlice lost, uint64_t offset, std::string_view stripe)
 {
     const uint64_t at = lost.slice * set.sliceSize + offset;

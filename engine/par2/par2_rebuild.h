@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/par2/gf16_matrix.h"
 #include "engine/par2/par2_reader.h"
 
 #include <cstddef>
@@ -7,10 +8,11 @@
 #include <string_view>
 #include <vector>
 
-// Judging a file against its recovery checksums, and rebuilding one lost file from the
-// recovery slice of exponent 0: the XOR of every input slice, each padded with zeros to the
-// slice size, so the lost slice is that XOR with every other slice taken out again. The
-// work goes in stripes; nothing here reads or writes a file.
+// Judging a file against its recovery checksums, and the rebuild's bookkeeping: which input
+// slices are missing and which recovery slices solve for them (the arithmetic is
+// gf16_matrix.h's). The single-slice helpers below rebuild one lost slice from the recovery
+// slice of exponent 0: the XOR of every input slice, each padded with zeros to the slice
+// size. The work goes in stripes; nothing here reads or writes a file.
 
 // A running check of a file's bytes, given in order, against its entry: each slice's MD5
 // and CRC-32 (the last slice padded with zeros) and the whole file's MD5 and length.
@@ -33,11 +35,22 @@ bool finishPar2FileCheck(Par2FileCheck& check);
 
 enum class Par2RebuildStatus {
     Ok,
-    FileNotDescribed,  // the lost file's FileDesc or IFSC is in no intact packet
-    MoreThanOneSlice,  // the lost file spans several slices; one recovery slice rebuilds one
-    NoRecoverySlice,   // no intact recovery slice of exponent 0
-    OtherFileUnknown,  // another file of the set is not described, so its share is unknown
+    FileNotDescribed,      // the lost file's FileDesc or IFSC is in no intact packet
+    MoreThanOneSlice,      // the lost file spans several slices; one recovery slice rebuilds one
+    NoRecoverySlice,       // no intact recovery slice of exponent 0
+    OtherFileUnknown,      // another file of the set is not described, so its share is unknown
+    TooFewRecoverySlices,  // fewer intact recovery slices than missing input slices
+    Singular,              // no choice of the intact recovery slices can solve for the missing ones
 };
+
+// Plans how the set's intact recovery slices solve for `missingInputs` (input numbers, see
+// par2InputSlices; at least one): Ok with `plan` filled, or why they cannot.
+Par2RebuildStatus planPar2Rebuild(const Par2Set& set, const std::vector<int32_t>& missingInputs, Par2RebuildPlan& plan);
+
+// Whether the files `lostFiles` (by index in the set, every slice of each missing) can be
+// rebuilt together, every other file present and intact; for a caller that reports what
+// the recovery data can rebuild before it rebuilds. Inverts the matrix once.
+Par2RebuildStatus checkPar2FilesRebuild(const Par2Set& set, const std::vector<std::size_t>& lostFiles);
 
 // One input slice of the set: slice `slice` of file `file`.
 struct Par2LostSlice {
@@ -66,6 +79,16 @@ struct Par2InputWindow {
 // width) of the slice; windows past a file's end are left out (they are zeros).
 std::vector<Par2InputWindow> par2RebuildWindows(const Par2Set& set, Par2LostSlice lost, uint64_t offset,
                                                 std::size_t width);
+
+// Every input slice of the set in input order (Main's file order, then slice by slice): the
+// file and slice of input number i is slices[i]. False when a file is not described and
+// checksummed (its slice count is then unknown) or the set has more than PAR2's inputs.
+bool par2InputSlices(const Par2Set& set, std::vector<Par2LostSlice>& slices);
+
+// The exponents of the set's intact recovery slices, each once, in the order found; and
+// the slice of an exponent (nullptr when the set has none).
+std::vector<uint32_t> par2AvailableExponents(const Par2Set& set);
+const Par2RecoverySliceAt* par2RecoverySliceOf(const Par2Set& set, uint32_t exponent);
 
 // Of a rebuilt stripe at `offset` within the lost slice, the bytes that belong to its file.
 std::string_view par2RebuiltBytes(const Par2Set& set, Par2LostSlice lost, uint64_t offset, std::string_view stripe);

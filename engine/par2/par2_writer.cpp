@@ -81,6 +81,15 @@ std::string filePackets(const Par2Id& setId, Par2WriterFile& file)
 
 }  // namespace
 
+std::size_t par2WriterStripeWidth(std::size_t exponentCount)
+{
+    constexpr std::size_t budget = std::size_t{16} << 20;
+    constexpr std::size_t narrowest = std::size_t{64} << 10;
+    if (exponentCount <= budget / par2StripeWidth)
+        return par2StripeWidth;
+    return std::max(narrowest, budget / exponentCount / narrowest * narrowest);
+}
+
 Par2WriterStatus startPar2Writer(Par2Writer& writer, std::vector<Par2InputFile> files, uint64_t sliceSize,
                                  std::vector<uint32_t> exponents, const Par2Arithmetic& arithmetic)
 {
@@ -91,6 +100,7 @@ Par2WriterStatus startPar2Writer(Par2Writer& writer, std::vector<Par2InputFile> 
     writer.sliceSize = sliceSize;
     writer.exponents = std::move(exponents);
     writer.arithmetic = arithmetic;
+    writer.stripeWidth = par2WriterStripeWidth(writer.exponents.size());
     writer.files.resize(files.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
         writer.files[i].input = std::move(files[i]);
@@ -133,7 +143,7 @@ Par2Stripe nextPar2Stripe(Par2Writer& writer)
 {
     writer.stripe.offset = writer.nextOffset;
     writer.stripe.width =
-        static_cast<std::size_t>(std::min<uint64_t>(par2StripeWidth, writer.sliceSize - writer.nextOffset));
+        static_cast<std::size_t>(std::min<uint64_t>(writer.stripeWidth, writer.sliceSize - writer.nextOffset));
     writer.nextOffset += writer.stripe.width;
     writer.stripeBytes.resize(writer.exponents.size());
     for (std::string& bytes : writer.stripeBytes)

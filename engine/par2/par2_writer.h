@@ -81,6 +81,7 @@ struct Par2Writer {
     std::vector<Md5Hash> recoveryHashes;   // one per exponent
     std::vector<std::string> stripeBytes;  // one per exponent, of the current stripe
     Par2Stripe stripe;
+    std::size_t stripeWidth = 0;  // par2WriterStripeWidth of the exponents' count
     uint64_t nextOffset = 0;
 };
 
@@ -89,8 +90,13 @@ struct Par2WriterOutput {
     std::vector<std::string> recoveryStarts;  // per exponent: the 68 bytes before its data
 };
 
-// The width of a stripe; the writer holds one stripe per exponent.
+// The widest stripe; the writer holds one stripe per exponent.
 constexpr std::size_t par2StripeWidth = 1 << 20;
+
+// The stripe width for `exponentCount` recovery slices: par2StripeWidth up to 16 of them,
+// then narrower, so that the writer's stripes and a caller's partial sums stay near 32 MiB
+// together (64 KiB at the least).
+std::size_t par2WriterStripeWidth(std::size_t exponentCount);
 
 Par2WriterStatus startPar2Writer(Par2Writer& writer, std::vector<Par2InputFile> files, uint64_t sliceSize,
                                  std::vector<uint32_t> exponents, const Par2Arithmetic& arithmetic = {});

@@ -27,8 +27,8 @@ _quorvanteline_cli()
             return
             ;;
         -r | --recovery)
-            # One recovery slice is all a split writes for now.
-            COMPREPLY=($(compgen -W "1" -- "$cur"))
+            # Recovery slices, one per lost file to rebuild: the common counts.
+            COMPREPLY=($(compgen -W "1 2 3 4 5 10" -- "$cur"))
             return
             ;;
     esac

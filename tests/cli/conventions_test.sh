@@ -96,7 +96,7 @@ verify outcome on a full device|74|@full|write error on standard output: No spac
 merge outcome on a full device|74|@full|write error on standard output: No space left on device|merge sets/whole_part1.qv
 a refused value|20||r.txt: Not an acceptable value|split r.txt --parts 0
 a refused text|20||r.txt: Please write positive integers only|split r.txt --size 1e3
-more than one recovery slice|20||r.txt: --recovery takes 1: one recovery slice, which rebuilds any one lost or damaged file|split r.txt -n 2 --recovery=2
+more recovery slices than files|20||r.txt: --recovery takes 1 to 3 for this set: recovery slices, each rebuilding one lost or damaged file, at most 100 and at most the set's files (its parts and its info file)|split r.txt -n 2 --recovery=4
 recovery for a merge|64||option '--recovery' does not go with merge\n@try|merge r_part1.qv -r 1
 a refused count|20||r.txt: Selected value for Number of Parts is too large; can't continue.|split r.txt --parts 11
 a file that cannot be opened|1||absent.txt: No such file or directory\nabsent.txt: Input File cannot be opened|split absent.txt --parts 2

@@ -19,10 +19,10 @@ namespace {
 
 class SplitRecovery : public WorkerTest {
 protected:
-    int32_t splitWithRecovery(const std::string& input, uint32_t partSize)
+    int32_t splitWithRecovery(const std::string& input, uint32_t partSize, int32_t slices = 1)
     {
         const uint32_t ticket = jobStartTicket();
-        std::thread job(splitWorker, makeSplitRequest(partSize, input.c_str(), -1, "", 1));
+        std::thread job(splitWorker, makeSplitRequest(partSize, input.c_str(), -1, "", slices));
         awaitJobStarted(ticket);
         job.join();
         return jobState.statusCode.load();
@@ -66,6 +66,43 @@ TEST_F(SplitRecovery, CountsTheRecoveryFilesInTheFreeSpace)
     fakeVolume.freeBytes = 4000 + recoveryFilesSize(dir.path("report"), {4, ".txt", 4000}, 1000);
     EXPECT_EQ(splitWithRecovery(input, 1000), StatusOk);
     EXPECT_TRUE(std::filesystem::exists(dir.path("report_parts.vol0+1.par2")));
+}
+
+// Three slices need three slices' room: the room for one is refused.
+TEST_F(SplitRecovery, CountsEveryRecoverySliceInTheFreeSpace)
+{
+    const std::string input = dir.path("report.txt");
+    writeFile(input, std::string(4000, 'x'));
+    const InfoRecord record{4, ".txt", 4000};
+    fakeVolume.freeBytes = 4000 + recoveryFilesSize(dir.path("report"), record, 1000, 1);
+    EXPECT_EQ(splitWithRecovery(input, 1000, 3), StatusNoSpace);
+    fakeVolume.freeBytes = 4000 + recoveryFilesSize(dir.path("report"), record, 1000, 3);
+    EXPECT_EQ(splitWithRecovery(input, 1000, 3), StatusOk);
+    Par2Set set;
+    std::vector<std::string> volumes;
+    for (int32_t e = 0; e < 3; ++e)
+        volumes.push_back(recoveryVolumeName(dir.path("report"), e, 3));
+    ASSERT_EQ(readPar2Set(volumes, set).status, Par2FilesStatus::Ok);
+    ASSERT_EQ(set.recoverySlices.size(), 3u);
+    for (uint32_t e = 0; e < 3; ++e)
+        EXPECT_EQ(set.recoverySlices[e].exponent, e);
+}
+
+struct VolumeNameRow {
+    int32_t exponent;
+    int32_t slices;
+    const char* name;
+};
+
+// par2 create -n R -c R pads the exponent to R's digits, the count of one slice not at all.
+TEST(RecoveryVolumeName, PadsAsPar2Does)
+{
+    const VolumeNameRow rows[] = {{0, 1, "r_parts.vol0+1.par2"},     {1, 2, "r_parts.vol1+1.par2"},
+                                  {8, 9, "r_parts.vol8+1.par2"},     {0, 10, "r_parts.vol00+1.par2"},
+                                  {9, 10, "r_parts.vol09+1.par2"},   {11, 12, "r_parts.vol11+1.par2"},
+                                  {0, 100, "r_parts.vol000+1.par2"}, {99, 100, "r_parts.vol099+1.par2"}};
+    for (const VolumeNameRow& row : rows)
+        EXPECT_EQ(recoveryVolumeName("r", row.exponent, row.slices), row.name);
 }
 
 }  // namespace

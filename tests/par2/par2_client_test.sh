@@ -139,5 +139,36 @@ if "$driver" heal "$broken" "$work/rebuilt-broken" "$broken"/report_parts*.par2 
 fi
 [ -e "$work/rebuilt-broken" ] && fail "a failed rebuild left its output"
 
+# Slices of a third of a part, three recovery slices: a lost part is three missing slices,
+# solved for together; a lost part with a flipped byte in another file is four, one too many.
+third=$work/third
+cp -r "$original" "$third"
+rm "$third"/*.par2
+(cd "$third" && par2 create -q -s33336 -c3 set.par2 $(set_files) >/dev/null)
+for lost in report_part2.qv résumé_part3.qv report_part0.qvo; do
+    rm -rf "$work/third-$lost" "$work/rebuilt-third" && cp -r "$third" "$work/third-$lost" && rm "$work/third-$lost/$lost"
+    name=$("$driver" heal "$work/third-$lost" "$work/rebuilt-third" "$work/third-$lost"/set*.par2) ||
+        fail "our rebuild of $lost from slices of a third of a part failed"
+    [ "$name" = "$lost" ] || fail "our rebuild from slices of a third named $name instead of $lost"
+    cmp -s "$work/rebuilt-third" "$original/$lost" || fail "our rebuild of $lost from slices of a third differs"
+done
+rm "$work/third-report_part0.qvo/report_part1.qv"
+flip_byte "$work/third-report_part0.qvo/report_part2.qv" 70000
+if "$driver" heal "$work/third-report_part0.qvo" "$work/rebuilt-four" "$work/third-report_part0.qvo"/set*.par2 \
+    >/dev/null 2>&1; then
+    fail "four missing slices were taken as rebuilt from three recovery slices"
+fi
+
+# Two lost files are never rebuilt from one recovery slice, whichever two, and nothing is
+# left written.
+for pair in "report_part1.qv report_part2.qv" "report_part0.qvo résumé_part3.qv"; do
+    rm -rf "$work/two-lost" "$work/rebuilt-two-lost" && cp -r "$original" "$work/two-lost"
+    (cd "$work/two-lost" && rm $pair)
+    if "$driver" heal "$work/two-lost" "$work/rebuilt-two-lost" "$work/two-lost"/report_parts*.par2 >/dev/null 2>&1; then
+        fail "two lost files ($pair) were taken as rebuilt from one recovery slice"
+    fi
+    [ -n "$(ls -A "$work/rebuilt-two-lost" 2>/dev/null)" ] && fail "a failed rebuild of $pair left files"
+done
+
 [ "$failures" -eq 0 ] && echo "par2 client tests passed"
 exit $((failures > 0))

@@ -5,12 +5,15 @@
 //       protects the files (named in the set by their last path component) with one
 //       recovery slice of exponent 0, writing INDEX and VOLUME.
 //   par2_driver heal FOLDER OUTPUT PAR2FILE...
-//       reads the recovery set, checks each of its files in FOLDER, and rebuilds the one
-//       that is missing or damaged into OUTPUT. Prints the rebuilt file's name.
+//       reads the recovery set, checks each of its files in FOLDER, and rebuilds the ones
+//       that are missing or damaged: one into the file OUTPUT, several into the new
+//       folder OUTPUT by their names. Prints the rebuilt files' names, one a line.
 //
 // Exit status 0 on success, 1 when the work failed, 2 on a usage error.
 
 #include "engine/par2/par2_files.h"
+
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <string>
@@ -40,25 +43,32 @@ int protect(const std::vector<std::string>& arguments)
     return 1;
 }
 
-// The index of the one file of the set that is missing or damaged, or -1 (printing why)
-// when none or several are.
-long findLostFile(const Par2Set& set, const std::string& folder)
+// The files of the set, by index, that are missing or damaged in `folder`.
+std::vector<std::size_t> findLostFiles(const Par2Set& set, const std::string& folder)
 {
-    long lost = -1;
+    std::vector<std::size_t> lost;
     for (std::size_t i = 0; i < set.files.size(); ++i) {
         const Par2FileEntry& entry = set.files[i];
-        if (entry.described && par2NameIsPlain(entry.name) &&
-            par2FileMatches(entry, set.sliceSize, folder + "/" + entry.name))
-            continue;
-        if (lost >= 0) {
-            std::fprintf(stderr, "par2_driver: more than one file is missing or damaged\n");
-            return -1;
-        }
-        lost = static_cast<long>(i);
+        if (!entry.described || !par2NameIsPlain(entry.name) ||
+            !par2FileMatches(entry, set.sliceSize, folder + "/" + entry.name))
+            lost.push_back(i);
     }
-    if (lost < 0)
-        std::fprintf(stderr, "par2_driver: every file of the set is intact\n");
     return lost;
+}
+
+// One lost file is rebuilt into `output` itself; several into the new folder `output`, by name.
+std::vector<Par2RebuildTarget> targetsFor(const Par2Set& set, const std::vector<std::size_t>& lost,
+                                          const std::string& output)
+{
+    std::vector<Par2RebuildTarget> targets;
+    for (std::size_t file : lost) {
+        const std::string& name = set.files[file].name;
+        const bool writable = set.files[file].described && par2NameIsPlain(name);
+        targets.push_back({file, !writable ? std::string() : lost.size() == 1 ? output : output + "/" + name});
+    }
+    if (lost.size() > 1)
+        mkdir(output.c_str(), 0755);
+    return targets;
 }
 
 int heal(const std::vector<std::string>& arguments)
@@ -70,20 +80,23 @@ int heal(const std::vector<std::string>& arguments)
         std::fprintf(stderr, "par2_driver: no recovery set in the files given\n");
         return 1;
     }
-    const long lost = findLostFile(set, folder);
-    if (lost < 0)
+    const std::vector<std::size_t> lost = findLostFiles(set, folder);
+    if (lost.empty()) {
+        std::fprintf(stderr, "par2_driver: every file of the set is intact\n");
         return 1;
+    }
     std::vector<std::string> inputPaths;
     for (const Par2FileEntry& entry : set.files)
         inputPaths.push_back(par2NameIsPlain(entry.name) ? folder + "/" + entry.name : std::string());
     const Par2FilesResult result =
-        rebuildWithPar2(set, static_cast<std::size_t>(lost), par2Paths, inputPaths, arguments[1]);
+        rebuildFilesWithPar2(set, targetsFor(set, lost, arguments[1]), par2Paths, inputPaths);
     if (result.status != Par2FilesStatus::Ok) {
         std::fprintf(stderr, "par2_driver: rebuild failed (%d, rebuild %d) at '%s'\n", static_cast<int>(result.status),
                      static_cast<int>(result.rebuildStatus), result.failedPath.c_str());
         return 1;
     }
-    std::printf("%s\n", set.files[static_cast<std::size_t>(lost)].name.c_str());
+    for (std::size_t file : lost)
+        std::printf("%s\n", set.files[file].name.c_str());
     return 0;
 }
 

@@ -2,8 +2,9 @@
 # The Windows and the Linux build write the same checksum list and the same PAR2 recovery
 # files for the same file, byte for byte (names in UTF-8, whatever the name: Latin,
 # Cyrillic, CJK), sha256sum checks the Windows list, each build verifies and merges the
-# other's set with its list, and Linux par2 repairs a part of the Windows set. Run it under
-# a UTF-8 locale (LANG=C.UTF-8): under C or POSIX Wine makes no non-ASCII Unix name. Runs the
+# other's set with its list, and Linux par2 repairs two parts of the Windows set, whose two
+# recovery slices go through the GF(2^16) kernels of each build. Run it under a UTF-8
+# locale (LANG=C.UTF-8): under C or POSIX Wine makes no non-ASCII Unix name. Runs the
 # Windows command line under Wine (WINEPREFIX as the caller set it).
 #
 # usage: same_list_test.sh LINUX_CLI WINDOWS_CLI_EXE
@@ -40,11 +41,12 @@ both_ways() {
     head -c 3000000 /dev/urandom >"$work/linux/$name.bin"
     cp "$work/linux/$name.bin" "$work/windows/$name.bin"
 
-    "$linux_cli" split "$work/linux/$name.bin" --parts 7 --recovery 1 >/dev/null || fail "the Linux split of $name"
-    on_windows split "$(windows_path "$work/windows/$name.bin")" --parts 7 --recovery 1 >/dev/null ||
+    "$linux_cli" split "$work/linux/$name.bin" --parts 7 --recovery 2 >/dev/null || fail "the Linux split of $name"
+    on_windows split "$(windows_path "$work/windows/$name.bin")" --parts 7 --recovery 2 >/dev/null ||
         fail "the Windows split of $name"
     [ -f "$work/windows/${name}_part7.qv" ] || fail "the Windows split of $name made no part 7 of that name"
-    for written in "${name}_parts.sha256" "${name}_parts.par2" "${name}_parts.vol0+1.par2"; do
+    for written in "${name}_parts.sha256" "${name}_parts.par2" "${name}_parts.vol0+1.par2" \
+        "${name}_parts.vol1+1.par2"; do
         cmp "$work/linux/$written" "$work/windows/$written" || fail "the two builds wrote different files $written"
     done
     (cd "$work/windows" && sha256sum --quiet --strict -c "${name}_parts.sha256") ||
@@ -70,14 +72,16 @@ for name in 'Größe' 'отчёт' '報告' 'same file'; do
     both_ways "$name"
 done
 
-# Linux par2 repairs a deleted part of the Windows set.
+# Linux par2 repairs two deleted parts of the Windows set.
 mkdir "$work/repaired"
 cp "$work/windows/same file_part"[0-9]* "$work/windows/same file_parts"* "$work/repaired/"
-rm "$work/repaired/same file_part3.qv"
+rm "$work/repaired/same file_part3.qv" "$work/repaired/same file_part6.qv"
 (cd "$work/repaired" && par2 repair -q "same file_parts.par2" >/dev/null 2>&1) ||
     fail "Linux par2 does not repair the Windows set"
-cmp -s "$work/windows/same file_part3.qv" "$work/repaired/same file_part3.qv" ||
-    fail "Linux par2 repaired the Windows set's part 3 wrongly"
+for part in 3 6; do
+    cmp -s "$work/windows/same file_part$part.qv" "$work/repaired/same file_part$part.qv" ||
+        fail "Linux par2 repaired the Windows set's part $part wrongly"
+done
 
 # A list an older Windows build wrote, its names in Windows-1252 (the code page of Wine's
 # default locale): Windows still checks the set with it; Linux says what the list is.
