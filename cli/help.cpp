@@ -17,7 +17,7 @@ const char overviewText[] =
     "  quorvanteline-cli split -s KB FILE   cut FILE into parts of KB kilobytes\n"
     "  quorvanteline-cli merge FILE         join the set FILE (.qv or .qvo) is of\n"
     "  quorvanteline-cli verify FILE        check a set without writing anything\n"
-    "  quorvanteline-cli repair FILE        rebuild a lost or damaged file of a set\n"
+    "  quorvanteline-cli repair FILE        rebuild the lost or damaged files\n"
     "\n";
 
 const char splitText[] =
@@ -43,10 +43,11 @@ const char verifyText[] =
 
 const char repairText[] =
     "Usage: quorvanteline-cli repair [-q] FILE\n"
-    "Rebuild, in place, the lost or damaged file of the part set that FILE (any\n"
+    "Rebuild, in place, the lost or damaged files of the part set that FILE (any\n"
     ".qv, .qvo or .par2 file of it) belongs to, from its recovery data\n"
-    "(NAME_parts.par2 and its volumes, or NAME.par2 and its volumes). A damaged\n"
-    "file is kept as NAME.1 (the next free number). 'par2 repair NAME_parts.par2'\n"
+    "(NAME_parts.par2 and its volumes, or NAME.par2 and its volumes), as many as\n"
+    "its recovery slices rebuild. A damaged file is kept as NAME.1 (the next free\n"
+    "number). 'par2 repair NAME_parts.par2'\n"
     "does the same without Quorvanteline.\n"
     "\n";
 

@@ -216,9 +216,12 @@ int reportRepair(const std::string& file, const RepairResult& result)
         std::printf("The part set is whole: nothing to repair.\n");
         return exitSuccess;
     case RepairOutcome::Repaired:
-        std::printf("rebuilt %s from the recovery data%s\n", quotedName(setFileOf(report, result.rebuiltFile)).c_str(),
-                    result.keptAs.empty() ? ""
-                                          : ("; the damaged file is kept as " + quotedName(result.keptAs)).c_str());
+        for (std::size_t index = 0; index < result.rebuiltFiles.size(); ++index) {
+            const std::string& keptAs = result.keptAs[index];
+            std::printf("rebuilt %s from the recovery data%s\n",
+                        quotedName(setFileOf(report, result.rebuiltFiles[index])).c_str(),
+                        keptAs.empty() ? "" : ("; the damaged file is kept as " + quotedName(keptAs)).c_str());
+        }
         return exitSuccess;
     case RepairOutcome::CannotRebuild:
         printListLines(report);

@@ -66,14 +66,36 @@ int32_t collectDamaged(const SetReport& report, std::vector<int32_t>& files)
 
 }  // namespace
 
+namespace {
+
+// The volume names a split writes (volE+1, E padded to as many digits as the count of
+// slices has: 1 up to 9 slices, 2 up to 99, 3 for 100) and those par2 gives a set of one
+// recovery slice, after `stem`.
+std::vector<std::string> volumeNamesOf(const std::string& stem)
+{
+    std::vector<std::string> names;
+    for (const char* volume : {".vol00+01", ".vol000+01", ".vol00-01"})
+        names.push_back(stem + volume + ".par2");
+    for (const std::size_t digits : {1, 2, 3}) {
+        const int32_t exponents = digits == 1 ? 9 : digits == 2 ? 99 : 100;
+        for (int32_t exponent = 0; exponent < exponents; ++exponent) {
+            std::string number = std::to_string(exponent);
+            number.insert(0, digits > number.size() ? digits - number.size() : 0, '0');
+            names.push_back(stem + ".vol" + number + "+1.par2");
+        }
+    }
+    return names;
+}
+
+}  // namespace
+
 std::vector<std::string> recoveryFilesOf(const std::string& baseName)
 {
-    // The volume names a split writes and those par2 gives a set of one recovery slice.
-    static const char* const volumes[] = {"", ".vol0+1", ".vol00+01", ".vol000+01", ".vol00-01"};
     std::vector<std::string> found;
     for (const std::string& stem : {baseName + "_parts", baseName}) {
-        for (const char* volume : volumes) {
-            const std::string path = stem + volume + ".par2";
+        std::vector<std::string> names = volumeNamesOf(stem);
+        names.insert(names.begin(), stem + ".par2");
+        for (const std::string& path : names) {
             if (sizeOfFileAt(path) >= 0)
                 found.push_back(path);
         }
@@ -144,19 +166,51 @@ void judgeRecoveryOfWholeSet(SetReport& report)
     for (int32_t fileNumber = 0; rebuildsEach && fileNumber <= report.record.partCount; ++fileNumber) {
         const std::size_t entry = entryOf(recovery, report.baseName, fileNumber);
         rebuildsEach =
-            entry < recovery.set.files.size() && checkPar2Rebuild(recovery.set, entry) == Par2RebuildStatus::Ok;
+            entry < recovery.set.files.size() && checkPar2FilesRebuild(recovery.set, {entry}) == Par2RebuildStatus::Ok;
     }
     report.recovery.spent = !rebuildsEach;
 }
+
+namespace {
+
+// Without a record the parts are not walked: the damaged files are the info file and the
+// parts of the recovery set's names that are missing.
+void addMissingParts(const SetReport& report, const SetRecovery& recovery, std::vector<int32_t>& damaged)
+{
+    const auto files = static_cast<int32_t>(recovery.set.files.size());
+    for (int32_t partNumber = 1; partNumber < files; ++partNumber) {
+        if (entryOf(recovery, report.baseName, partNumber) < recovery.set.files.size() &&
+            sizeOfFileAt(partName(report.baseName, partNumber)) < 0)
+            damaged.push_back(partNumber);
+    }
+}
+
+// Whether the recovery data rebuilds every file of `damaged` together.
+bool rebuildsAll(const SetRecovery& recovery, const std::string& baseName, const std::vector<int32_t>& damaged)
+{
+    std::vector<std::size_t> entries;
+    for (const int32_t fileNumber : damaged) {
+        entries.push_back(entryOf(recovery, baseName, fileNumber));
+        if (entries.back() >= recovery.set.files.size())
+            return false;
+    }
+    return checkPar2FilesRebuild(recovery.set, entries) == Par2RebuildStatus::Ok;
+}
+
+}  // namespace
 
 bool judgeSetRecovery(SetReport& report, SetRecovery& recovery)
 {
     RecoveryVerdict& verdict = report.recovery;
     std::vector<int32_t> damaged;
-    verdict.damagedFiles = collectDamaged(report, damaged);
-    verdict.damagedFiles += static_cast<int32_t>(damaged.size());
+    const int32_t onlyCounted = collectDamaged(report, damaged);
     recovery.paths = recoveryFilesOf(report.baseName);
-    if (recovery.paths.empty() || readPar2Set(recovery.paths, recovery.set).status != Par2FilesStatus::Ok)
+    const bool read =
+        !recovery.paths.empty() && readPar2Set(recovery.paths, recovery.set).status == Par2FilesStatus::Ok;
+    if (read && report.recordCode != StatusOk)
+        addMissingParts(report, recovery, damaged);
+    verdict.damagedFiles = onlyCounted + static_cast<int32_t>(damaged.size());
+    if (!read)
         return false;
     verdict.found = true;
     verdict.indexName = recovery.paths.front();
@@ -164,12 +218,9 @@ bool judgeSetRecovery(SetReport& report, SetRecovery& recovery)
     const auto partCount =
         report.recordCode == StatusOk ? report.record.partCount : static_cast<int32_t>(recovery.set.files.size());
     recovery.inputPaths = inputPathsOf(recovery.set, report.baseName, partCount);
-    // One recovery slice rebuilds one file: with more damaged, none can be rebuilt.
-    if (damaged.size() != 1 || verdict.damagedFiles != 1)
-        return true;
-    const std::size_t entry = entryOf(recovery, report.baseName, damaged.front());
-    if (entry < recovery.set.files.size() && checkPar2Rebuild(recovery.set, entry) == Par2RebuildStatus::Ok)
-        verdict.rebuildable.push_back(damaged.front());
+    // Files only counted are not known by name, so nothing can be rebuilt for them.
+    if (onlyCounted == 0 && !damaged.empty() && rebuildsAll(recovery, report.baseName, damaged))
+        verdict.rebuildable = damaged;
     return true;
 }
 
@@ -178,12 +229,14 @@ std::string rebuildingName(const std::string& folder, const std::string& baseNam
     return placedIn(folder, setFileName(baseName, fileNumber) + ".rebuilding");
 }
 
-bool rebuildSetFile(const SetRecovery& recovery, const std::string& baseName, int32_t fileNumber,
-                    const std::string& outputPath)
+bool rebuildSetFiles(const SetRecovery& recovery, const std::string& baseName, const std::vector<RebuiltFile>& rebuilt)
 {
-    const std::size_t entry = entryOf(recovery, baseName, fileNumber);
-    if (entry >= recovery.set.files.size())
-        return false;
-    return rebuildWithPar2(recovery.set, entry, recovery.paths, recovery.inputPaths, outputPath).status ==
+    std::vector<Par2RebuildTarget> targets;
+    for (const RebuiltFile& file : rebuilt) {
+        targets.push_back({entryOf(recovery, baseName, file.fileNumber), file.path});
+        if (targets.back().file >= recovery.set.files.size())
+            return false;
+    }
+    return rebuildFilesWithPar2(recovery.set, targets, recovery.paths, recovery.inputPaths).status ==
            Par2FilesStatus::Ok;
 }

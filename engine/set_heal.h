@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/par2/par2_files.h"
 #include "engine/set_check.h"
+#include "engine/set_pass.h"
 
 #include <cstdint>
 #include <string>
@@ -8,12 +9,13 @@
 
 // A set's recovery data, seen from the one pass (engine/set_pass.h): which PAR2 files it
 // has, what they can rebuild of the files the pass found missing or damaged, and the
-// rebuild of one of them into a file of its own. The PAR2 format itself is engine/par2's,
+// rebuild of as many of them as the recovery slices can solve for, each into a file of its
+// own. The PAR2 format itself is engine/par2's,
 // reached through par2_files.h only.
 
 // The recovery files of the set that exist: NAME_parts.par2 and its volumes as a split
-// writes them, and NAME.par2 and its volumes as a user who protected the set by hand
-// names them. Which slices a file holds comes from its packets, not from its name.
+// writes them (NAME_parts.volE+1.par2, E of exponents 0 to 99 padded to 1 to 3 digits), and
+// NAME.par2 and its volumes as a user who protected the set by hand names them. Which slices a file holds comes from its packets, not from its name.
 std::vector<std::string> recoveryFilesOf(const std::string& baseName);
 
 // The set's files that the report found missing or not as they were split, by number (0 the
@@ -38,15 +40,17 @@ struct SetRecovery {
     std::vector<std::string> inputPaths;
 };
 
-// Reads the set's recovery data and judges what it can rebuild of the report's damaged
-// files; the verdict goes into the report. False when there is none to read.
+// Reads the set's recovery data and judges whether it can rebuild every one of the report's
+// damaged files together (then each is rebuildable; otherwise none is, as rebuilding some
+// would not make the set whole); the verdict goes into the report. Without a sound info
+// record, the damaged files are the info file and the parts the recovery data names that
+// are missing. False when there is no recovery data to read.
 bool judgeSetRecovery(SetReport& report, SetRecovery& recovery);
 
 // Where file `fileNumber` of the set is rebuilt: beside the merged file in `folder`, under a
 // name that is never a set's.
 std::string rebuildingName(const std::string& folder, const std::string& baseName, int32_t fileNumber);
 
-// Rebuilds file `fileNumber` of the set into `outputPath`, a new file; true when its bytes
-// match the recovery checksums (otherwise nothing is left at `outputPath`).
-bool rebuildSetFile(const SetRecovery& recovery, const std::string& baseName, int32_t fileNumber,
-                    const std::string& outputPath);
+// Rebuilds the files of `rebuilt` together, each into its path, a new file; true when
+// every one's bytes match the recovery checksums (otherwise nothing is left at any path).
+bool rebuildSetFiles(const SetRecovery& recovery, const std::string& baseName, const std::vector<RebuiltFile>& rebuilt);

@@ -33,10 +33,8 @@ struct SetPass {
     SetPass(SetReport& filled, bool isMerge) : report(filled), merging(isMerge) {}
     SetReport& report;
     bool merging = false;
-    // A file of the set (0 the info file, -1 none) read from a file rebuilt from the recovery
-    // data instead of its own.
-    int32_t rebuiltFile = -1;
-    std::string rebuiltPath;
+    // Files of the set read from files rebuilt from the recovery data instead of their own.
+    std::vector<RebuiltFile> rebuilt;
     MergedFile merged;
     ChecksumList list;
     Sha256Digest infoDigest;
@@ -61,14 +59,25 @@ std::atomic<uint64_t>* progressOf(const SetPass& pass)
     return pass.merging ? &jobState.bytesMoved : nullptr;
 }
 
+// Where file `fileNumber` (0 the info file) of the set is read: its rebuilt file, when the
+// pass has one, else `name`, its own.
+std::string pathToRead(const SetPass& pass, int32_t fileNumber, const std::string& name)
+{
+    for (const RebuiltFile& file : pass.rebuilt) {
+        if (file.fileNumber == fileNumber)
+            return file.path;
+    }
+    return name;
+}
+
 // Finds the set's name and reads its info record; false when either is not sound.
 bool readRecord(SetPass& pass, const std::string& setFilePath)
 {
     SetReport& report = pass.report;
     report.recordCode = baseNameOfSetFile(setFilePath, report.baseName);
     if (report.recordCode == StatusOk)
-        report.recordCode = readInfoFileAt(pass.rebuiltFile == 0 ? pass.rebuiltPath : infoName(report.baseName),
-                                           report.record, &report.infoProblem, &pass.infoDigest);
+        report.recordCode = readInfoFileAt(pathToRead(pass, 0, infoName(report.baseName)), report.record,
+                                           &report.infoProblem, &pass.infoDigest);
     if (report.recordCode == StatusInfoMissing)
         noteFile(pass, infoName(report.baseName), report.infoProblem);
     return report.recordCode == StatusOk;
@@ -132,7 +141,7 @@ bool ensureMergedFileOpen(SetPass& pass)
 SystemFile takePart(SetPass& pass, int32_t partNumber)
 {
     const std::string name = partName(pass.report.baseName, partNumber);
-    SystemFile part = openForReading(partNumber == pass.rebuiltFile ? pass.rebuiltPath : name);
+    SystemFile part = openForReading(pathToRead(pass, partNumber, name));
     if (part.isOpen() && pass.merging && !ensureMergedFileOpen(pass)) {
         closeFile(part);
         return part;
@@ -379,14 +388,13 @@ void finishMergedFile(SetPass& pass)
         removeFileIfIdentical(merged.name, made);
 }
 
-// The one walk over the set, with file `rebuiltFile` (-1: none) read from `rebuiltPath`.
-SetReport walkSet(const std::string& setFilePath, const std::string* outputFolder, int32_t rebuiltFile,
-                  const std::string& rebuiltPath)
+// The one walk over the set, with the files of `rebuilt` read from where they were rebuilt.
+SetReport walkSet(const std::string& setFilePath, const std::string* outputFolder,
+                  const std::vector<RebuiltFile>& rebuilt)
 {
     SetReport report;
     SetPass pass(report, outputFolder != nullptr);
-    pass.rebuiltFile = rebuiltFile;
-    pass.rebuiltPath = rebuiltPath;
+    pass.rebuilt = rebuilt;
     if (!readRecord(pass, setFilePath) || (outputFolder != nullptr && !prepareMergedFile(pass, *outputFolder)))
         return report;
     readList(pass);
@@ -412,30 +420,34 @@ bool worthHealing(const SetReport& report)
            !damagedFilesOf(report).empty();
 }
 
-// A merge that found one damaged file the recovery data can rebuild: the file is rebuilt
-// beside the merged file, the set walked again with the rebuilt file in its place (its
-// bytes judged by its line of the list like any other; a rebuilt info file gives the
-// record, so the merged name and the part count come from it), and the rebuilt file
-// removed. The set's own files are never changed. The report of the first walk stays when
-// the file cannot be rebuilt.
-SetReport mergeWithRebuiltFile(SetReport report, const SetRecovery& recovery, const std::string& setFilePath,
-                               const std::string& outputFolder)
+// A merge that found damaged files the recovery data can rebuild: they are rebuilt beside
+// the merged file, the set walked again with them in their places (their bytes judged by
+// their lines of the list like any other; a rebuilt info file gives the record, so the
+// merged name and the part count come from it), and the rebuilt files removed. The set's
+// own files are never changed. The report of the first walk stays when they cannot be
+// rebuilt.
+SetReport mergeWithRebuiltFiles(SetReport report, const SetRecovery& recovery, const std::string& setFilePath,
+                                const std::string& outputFolder)
 {
-    const int32_t fileNumber = report.recovery.rebuildable.front();
-    const std::string rebuilt = rebuildingName(outputFolder, report.baseName, fileNumber);
+    std::vector<RebuiltFile> rebuilt;
     FileProblem notRemoved;  // one a crash left; a name that stays fails the rebuild below
-    removeRegularFileOrLink(rebuilt, notRemoved);
-    if (!rebuildSetFile(recovery, report.baseName, fileNumber, rebuilt)) {
-        report.recovery.rejected.push_back(fileNumber);
+    for (const int32_t fileNumber : report.recovery.rebuildable) {
+        rebuilt.push_back({fileNumber, rebuildingName(outputFolder, report.baseName, fileNumber)});
+        removeRegularFileOrLink(rebuilt.back().path, notRemoved);
+    }
+    if (!rebuildSetFiles(recovery, report.baseName, rebuilt)) {
+        report.recovery.rejected = report.recovery.rebuildable;
         return report;
     }
     // The second walk's failures and progress are the job's; the first's are healed.
     jobState.failedFiles.store(0, std::memory_order_relaxed);
     jobState.bytesMoved.store(0, std::memory_order_relaxed);
-    SetReport healed = walkSet(setFilePath, &outputFolder, fileNumber, rebuilt);
-    removeRegularFileOrLink(rebuilt, notRemoved);
+    SetReport healed = walkSet(setFilePath, &outputFolder, rebuilt);
+    for (const RebuiltFile& file : rebuilt)
+        removeRegularFileOrLink(file.path, notRemoved);
     healed.recovery = report.recovery;
-    (mergeOutcomeOf(healed) == StatusOk ? healed.recovery.rebuilt : healed.recovery.rejected).push_back(fileNumber);
+    (mergeOutcomeOf(healed) == StatusOk ? healed.recovery.rebuilt : healed.recovery.rejected) =
+        report.recovery.rebuildable;
     return healed;
 }
 
@@ -445,7 +457,7 @@ SetReport keptReport;
 
 SetReport passOverSet(const std::string& setFilePath, const std::string* outputFolder)
 {
-    SetReport report = walkSet(setFilePath, outputFolder, -1, std::string());
+    SetReport report = walkSet(setFilePath, outputFolder, {});
     if (!report.stopped)
         judgeUnlistedByRecovery(report);
     SetRecovery recovery;
@@ -455,12 +467,12 @@ SetReport passOverSet(const std::string& setFilePath, const std::string* outputF
         return report;
     if (outputFolder == nullptr || report.recovery.rebuildable.empty() || stopRequested())
         return report;
-    return mergeWithRebuiltFile(report, recovery, setFilePath, *outputFolder);
+    return mergeWithRebuiltFiles(report, recovery, setFilePath, *outputFolder);
 }
 
-SetReport checkPartSetWith(const std::string& setFilePath, int32_t fileNumber, const std::string& rebuiltPath)
+SetReport checkPartSetWith(const std::string& setFilePath, const std::vector<RebuiltFile>& rebuilt)
 {
-    return walkSet(setFilePath, nullptr, fileNumber, rebuiltPath);
+    return walkSet(setFilePath, nullptr, rebuilt);
 }
 
 SetReport checkPartSet(const std::string& setFilePath)

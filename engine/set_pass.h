@@ -3,6 +3,7 @@
 #include "engine/set_check.h"
 
 #include <string>
+#include <vector>
 
 // One pass over a part set, the one walk that merge and verify share. It finds the set's
 // files from any one of them, reads the info file and the list, opens each part once,
@@ -20,9 +21,16 @@
 // `outputFolder` the pass writes nothing: a verify.
 SetReport passOverSet(const std::string& setFilePath, const std::string* outputFolder);
 
-// A check as checkPartSet's, with file `fileNumber` of the set (0 the info file) read from
-// `rebuiltPath`: whether a file rebuilt there makes the set whole.
-SetReport checkPartSetWith(const std::string& setFilePath, int32_t fileNumber, const std::string& rebuiltPath);
+// A file of the set (0 the info file) read from `path`, where it was rebuilt, instead of
+// from its own name.
+struct RebuiltFile {
+    int32_t fileNumber = -1;
+    std::string path;
+};
+
+// A check as checkPartSet's, with the files of `rebuilt` read from where they were rebuilt:
+// whether they make the set whole.
+SetReport checkPartSetWith(const std::string& setFilePath, const std::vector<RebuiltFile>& rebuilt);
 
 // The code a merge ends with, from what its pass found.
 StatusCode mergeOutcomeOf(const SetReport& report);

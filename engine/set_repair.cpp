@@ -34,41 +34,47 @@ std::string nextFreeNumberedName(const std::string& path)
     }
 }
 
-// Rebuilds the file into `rebuilt` and checks it: its recovery checksums, then a pass over
-// the set with it in its place. False, with what failed in `result`, otherwise.
-bool rebuildAndCheck(const std::string& setFilePath, RepairResult& result, const std::string& rebuilt)
+void removeAll(const std::vector<RebuiltFile>& rebuilt)
+{
+    FileProblem notRemoved;  // files this repair made; one that stays is refused by the next
+    for (const RebuiltFile& file : rebuilt)
+        removeRegularFileOrLink(file.path, notRemoved);
+}
+
+// Rebuilds the files into their temporary names and checks them: their recovery checksums,
+// then a pass over the set with them in their places. False, with what failed in `result`
+// and nothing left at the temporary names, otherwise.
+bool rebuildAndCheck(const std::string& setFilePath, RepairResult& result, const std::vector<RebuiltFile>& rebuilt)
 {
     SetReport report = result.report;
     SetRecovery recovery;
     judgeSetRecovery(report, recovery);
-    const std::string target = setFileName(report.baseName, result.rebuiltFile);
-    if (volumeLacksRoomFor(rebuilt, static_cast<int64_t>(recovery.set.sliceSize))) {
-        result = failed(result, rebuilt, {FailureSystem, ENOSPC});
+    const std::string target = setFileName(report.baseName, rebuilt.front().fileNumber);
+    const auto needed = static_cast<int64_t>(recovery.set.sliceSize * rebuilt.size());
+    if (volumeLacksRoomFor(rebuilt.front().path, needed)) {
+        result = failed(result, rebuilt.front().path, {FailureSystem, ENOSPC});
         return false;
     }
-    if (!rebuildSetFile(recovery, report.baseName, result.rebuiltFile, rebuilt)) {
+    if (!rebuildSetFiles(recovery, report.baseName, rebuilt)) {
         result = failed(result, target, {FailureNotAsSplit, 0});
         return false;
     }
-    if (checkPartSetWith(setFilePath, result.rebuiltFile, rebuilt).whole())
+    if (checkPartSetWith(setFilePath, rebuilt).whole())
         return true;
-    FileProblem notRemoved;
-    removeRegularFileOrLink(rebuilt, notRemoved);
+    removeAll(rebuilt);
     result = failed(result, target, {FailureNotAsSplit, 0});
     return false;
 }
 
 // Renames the damaged file aside, when there is one, and the rebuilt one into its place;
-// undoes the first rename when the second fails.
-bool installRebuilt(RepairResult& result, const std::string& rebuilt)
+// undoes the first rename when the second fails. `keptAs` gets the damaged file's new name.
+bool installOne(const std::string& target, const std::string& rebuilt, std::string& keptAs, FileProblem& problem)
 {
-    const std::string target = setFileName(result.report.baseName, result.rebuiltFile);
-    FileProblem problem;
     const bool present = !nameIsFree(target);
     if (present) {
-        result.keptAs = nextFreeNumberedName(target);
-        if (!renameToFreeName(target, result.keptAs, problem)) {
-            result = failed(result, target, problem);
+        keptAs = nextFreeNumberedName(target);
+        if (!renameToFreeName(target, keptAs, problem)) {
+            keptAs.clear();
             return false;
         }
     }
@@ -76,10 +82,39 @@ bool installRebuilt(RepairResult& result, const std::string& rebuilt)
         return true;
     FileProblem undoProblem;
     if (present)
-        renameToFreeName(result.keptAs, target, undoProblem);
-    result = failed(result, target, problem);
-    result.keptAs.clear();
+        renameToFreeName(keptAs, target, undoProblem);
+    keptAs.clear();
     return false;
+}
+
+// Puts the first `installed` files back as they were: each rebuilt file back to its
+// temporary name, the damaged one back to its own.
+void undoInstalled(const RepairResult& result, const std::vector<RebuiltFile>& rebuilt, std::size_t installed)
+{
+    FileProblem undoProblem;
+    for (std::size_t index = installed; index-- > 0;) {
+        const std::string target = setFileName(result.report.baseName, rebuilt[index].fileNumber);
+        renameToFreeName(target, rebuilt[index].path, undoProblem);
+        if (!result.keptAs[index].empty())
+            renameToFreeName(result.keptAs[index], target, undoProblem);
+    }
+}
+
+// Installs every rebuilt file in its place; when one fails, the ones installed are undone.
+bool installRebuilt(RepairResult& result, const std::vector<RebuiltFile>& rebuilt)
+{
+    result.keptAs.assign(rebuilt.size(), std::string());
+    for (std::size_t index = 0; index < rebuilt.size(); ++index) {
+        const std::string target = setFileName(result.report.baseName, rebuilt[index].fileNumber);
+        FileProblem problem;
+        if (!installOne(target, rebuilt[index].path, result.keptAs[index], problem)) {
+            undoInstalled(result, rebuilt, index);
+            result = failed(result, target, problem);
+            result.keptAs.clear();
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -95,15 +130,18 @@ RepairResult repairSet(const std::string& setFilePath)
         return result;
     }
     removeLeftRebuilds(result.report.baseName, result.report.record.partCount);
-    result.rebuiltFile = result.report.recovery.rebuildable.front();
-    const std::string rebuilt = rebuildingName(std::string(), result.report.baseName, result.rebuiltFile);
-    FileProblem notRemoved;
-    if (!removeRegularFileOrLink(rebuilt, notRemoved))
-        return failed(result, rebuilt, {FailureNotRemoved, notRemoved.error});
+    result.rebuiltFiles = result.report.recovery.rebuildable;
+    std::vector<RebuiltFile> rebuilt;
+    for (const int32_t fileNumber : result.rebuiltFiles) {
+        rebuilt.push_back({fileNumber, rebuildingName(std::string(), result.report.baseName, fileNumber)});
+        FileProblem notRemoved;
+        if (!removeRegularFileOrLink(rebuilt.back().path, notRemoved))
+            return failed(result, rebuilt.back().path, {FailureNotRemoved, notRemoved.error});
+    }
     if (!rebuildAndCheck(setFilePath, result, rebuilt))
         return result;
     if (!installRebuilt(result, rebuilt)) {
-        removeRegularFileOrLink(rebuilt, notRemoved);
+        removeAll(rebuilt);
         return result;
     }
     result.outcome = RepairOutcome::Repaired;

@@ -4,13 +4,15 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
-// The repair of a set in place from its recovery data: the one damaged or missing file is
-// rebuilt under a temporary name in the set's folder and checked as a merge would check it
-// (the recovery checksums, then its line of the list in a pass over the set with it in its
-// place); then the damaged file, when there is one, is renamed to NAME.1 (the next free
-// number), so that nothing the user had is lost, and the rebuilt one takes its name. A
-// failed rename undoes the renames made and removes the temporary file.
+// The repair of a set in place from its recovery data: the damaged or missing files, as many
+// as the recovery data can rebuild together, are rebuilt each under a temporary name in the
+// set's folder and checked as a merge would check them (the recovery checksums, then their
+// lines of the list in a pass over the set with them in their places); then each damaged
+// file, when there is one, is renamed to NAME.1 (the next free number), so that nothing the
+// user had is lost, and the rebuilt one takes its name. A failed rename undoes the renames
+// made and removes the temporary files.
 
 enum class RepairOutcome {
     Whole,          // nothing to repair
@@ -21,9 +23,9 @@ enum class RepairOutcome {
 
 struct RepairResult {
     RepairOutcome outcome = RepairOutcome::Whole;
-    SetReport report;          // the set as the repair found it
-    int32_t rebuiltFile = -1;  // 0 the info file, 1 to partCount a part
-    std::string keptAs;        // the damaged file's new name; empty when it was missing
+    SetReport report;                   // the set as the repair found it
+    std::vector<int32_t> rebuiltFiles;  // each 0 the info file, 1 to partCount a part
+    std::vector<std::string> keptAs;    // each rebuilt file's damaged one's new name; empty when it was missing
     std::string failedPath;
     FileProblem problem;
 };

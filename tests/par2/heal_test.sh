@@ -2,8 +2,9 @@
 # Merge and verify heal a set from its recovery data: one missing or damaged file of a set
 # that `split -r 1` protected, or that `par2 create -s<part size> -c1` protected by hand,
 # is rebuilt, the merged file is the original, the summary names the rebuilt part and the
-# set's own files are left as they were. Two damaged files are more than one recovery slice
-# rebuilds: the merge fails as without recovery data and says so.
+# set's own files are left as they were; so are R files of a set that `split -r R`
+# protected, and repair restores them in place. Two damaged files are more than one
+# recovery slice rebuilds: the merge fails as without recovery data and says so.
 # Usage: heal_test.sh QUORVANTELINE_CLI
 set -euo pipefail
 cli=$1
@@ -23,20 +24,25 @@ flip_byte() {
 # The set's files and their digests, to see that a merge changed none of them.
 set_state() { (cd "$1" && ls -1 && sha256sum report_part* report_parts* 2>/dev/null || true); }
 
-# heals FOLDER DAMAGE PART: after DAMAGE (run in a copy of FOLDER), merge ends in success
-# with the original, names PART as rebuilt and leaves the set as it was, and verify exits
-# 20 saying that the recovery data can rebuild PART.
+# heals FOLDER DAMAGE PART...: after DAMAGE (run in a copy of FOLDER), merge ends in
+# success with the original, names each PART as rebuilt and leaves the set as it was, and
+# verify exits 20 saying that the recovery data can rebuild each PART.
 heals() {
-    local folder=$1 damage=$2 part=$3 copy="$1.heal"
+    local folder=$1 damage=$2 part copy="$1.heal"
+    shift 2
     rm -rf "$copy" && cp -r "$folder" "$copy"
     (cd "$copy" && rm -f report_merged.bin && eval "$damage")
     local before verify_status=0
     before=$(set_state "$copy")
     "$cli" verify "$copy/report_part0.qvo" >"$work/out" 2>&1 || verify_status=$?
     [ "$verify_status" -eq 20 ] || fail "$damage: verify exits $verify_status, not 20"
-    grep -q "$part: can be rebuilt from the recovery data" "$work/out" || fail "$damage: verify does not offer $part"
+    for part in "$@"; do
+        grep -q "$part: can be rebuilt from the recovery data" "$work/out" || fail "$damage: verify does not offer $part"
+    done
     "$cli" merge "$copy/report_part0.qvo" >"$work/out" 2>&1 || fail "$damage: merge failed: $(cat "$work/out")"
-    grep -qx "rebuilt $part from the recovery data" "$work/out" || fail "$damage: the summary names no rebuilt $part"
+    for part in "$@"; do
+        grep -qx "rebuilt $part from the recovery data" "$work/out" || fail "$damage: the summary names no rebuilt $part"
+    done
     cmp -s "$copy/report_merged.bin" "$work/original" || fail "$damage: the merged file is not the original"
     rm -f "$copy/report_merged.bin"
     [ "$before" = "$(set_state "$copy")" ] || fail "$damage: the merge changed the set's files"
@@ -54,6 +60,27 @@ heals "$work/ours" "rm report_parts.sha256 && flip_byte report_part2.qv 3" repor
 # The info file first: the record, the merged name and the part count come from it.
 heals "$work/ours" "rm report_part0.qvo" report_part0.qvo
 heals "$work/ours" "echo no record >report_part0.qvo" report_part0.qvo
+
+# R recovery slices rebuild any R files together: parts lost or damaged, the info file.
+mkdir "$work/twice" && cp "$work/original" "$work/twice/report.bin"
+"$cli" split -q -n 7 -r 2 "$work/twice/report.bin" >/dev/null && rm "$work/twice/report.bin"
+heals "$work/twice" "rm report_part2.qv report_part5.qv" report_part2.qv report_part5.qv
+heals "$work/twice" "flip_byte report_part1.qv 0 && truncate -s 50 report_part7.qv" report_part1.qv report_part7.qv
+heals "$work/twice" "rm report_part0.qvo report_part6.qv" report_part0.qvo report_part6.qv
+# Volume names padded to two digits (vol00+1 to vol09+1) are found too.
+mkdir "$work/tenfold" && cp "$work/original" "$work/tenfold/report.bin"
+"$cli" split -q -n 12 -r 10 "$work/tenfold/report.bin" >/dev/null && rm "$work/tenfold/report.bin"
+heals "$work/tenfold" "rm report_part3.qv report_part4.qv report_part11.qv" report_part3.qv report_part4.qv \
+    report_part11.qv
+# Repair restores both lost parts in place, and the set is whole afterwards.
+rm -rf "$work/twice.repair" && cp -r "$work/twice" "$work/twice.repair"
+rm "$work/twice.repair"/report_part[25].qv
+"$cli" repair "$work/twice.repair/report_part1.qv" >"$work/out" 2>&1 || fail "repair of two lost parts failed"
+for part in 2 5; do
+    cmp -s "$work/twice/report_part$part.qv" "$work/twice.repair/report_part$part.qv" ||
+        fail "repair did not rebuild part $part of two"
+done
+"$cli" verify "$work/twice.repair/report_part1.qv" >/dev/null 2>&1 || fail "the set is not whole after repairing two parts"
 
 # A set protected by hand with par2cmdline, one slice per part: NAME.par2 and its volume.
 mkdir "$work/byhand" && cp "$work/original" "$work/byhand/report.bin"
