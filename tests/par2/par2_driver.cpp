@@ -13,9 +13,8 @@
 
 #include "engine/par2/par2_files.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -66,8 +65,9 @@ std::vector<Par2RebuildTarget> targetsFor(const Par2Set& set, const std::vector<
         const bool writable = set.files[file].described && par2NameIsPlain(name);
         targets.push_back({file, !writable ? std::string() : lost.size() == 1 ? output : output + "/" + name});
     }
+    std::error_code ignored;  // a folder that cannot be made fails the rebuild into it
     if (lost.size() > 1)
-        mkdir(output.c_str(), 0755);
+        std::filesystem::create_directory(output, ignored);
     return targets;
 }
 
