@@ -276,14 +276,17 @@ const std::string twoPartsChangedText = withLine(partChangedText, "Missing or da
 const std::string threePartsChangedText =
     withLine(partChangedText, "Missing or damaged: data_part1.qv, data_part2.qv, data_part3.qv");
 const std::string part2RebuiltText = withLine(successText, "Rebuilt from the recovery data: data_part2.qv");
+const std::string twoRebuiltText =
+    withLine(successText, "Rebuilt from the recovery data: data_part0.qvo, data_part2.qv");
 const std::string infoRebuiltText = withLine(successText, "Rebuilt from the recovery data: data_part0.qvo");
 const std::string twoDamagedWithRecoveryText =
     withLine(partMissingText, "Missing or damaged: data_part1.qv, data_part2.qv");
 
-// A set split with recovery data, with `damaged` files removed.
-std::filesystem::path recoverySetWithout(const std::filesystem::path& directory, std::vector<const char*> damaged)
+// A set split with `slices` recovery slices, with `damaged` files removed.
+std::filesystem::path recoverySetWithout(const std::filesystem::path& directory, std::vector<const char*> damaged,
+                                         int32_t slices = 1)
 {
-    splitWorker(makeSplitRequest(1000, dataFile(directory).string().c_str(), -1, "", 1));
+    splitWorker(makeSplitRequest(1000, dataFile(directory).string().c_str(), -1, "", slices));
     for (const char* name : damaged)
         std::filesystem::remove(directory / name);
     return directory / "data_part3.qv";
@@ -329,6 +332,11 @@ const MergeCase mergeCases[] = {
     {"InfoRebuiltFromRecovery",
      [](const std::filesystem::path& d) { return recoverySetWithout(d, {"data_part0.qvo"}); }, infoRebuiltText.c_str(),
      true},
+    {"TwoRebuiltFromTwoSlices",
+     [](const std::filesystem::path& d) {
+         return recoverySetWithout(d, {"data_part0.qvo", "data_part2.qv"}, 2);
+     },
+     twoRebuiltText.c_str(), true},
     {"TwoLostBeyondRecovery",
      [](const std::filesystem::path& d) {
          return recoverySetWithout(d, {"data_part1.qv", "data_part2.qv"});
