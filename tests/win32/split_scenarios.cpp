@@ -135,7 +135,9 @@ void mergeFromPartAndInfoFile(const Workspace& workspace, RunningApp& app)
         postCommand(app, IDM_MERGE);
         waitUntil([&] { return panelControlsAre(app, false, true); });
         postCommand(app, IDC_START_MERGE);
-        expectOutcome(app, partChangedText, "a merge of a set with a changed part");
+        // Under the outcome, the file that is not as it was split, by name.
+        const std::string outcome = std::string(partChangedText) + "\nMissing or damaged: song_part2.qv";
+        expectOutcome(app, outcome.c_str(), "a merge of a set with a changed part");
     }
 }
 
