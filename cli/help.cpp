@@ -60,7 +60,9 @@ const char streamsText[] =
     "NAME_parts.vol0+1.par2, NAME_parts.vol1+1.par2, ... (numbers padded to R's\n"
     "digits), with which any PAR2 client rebuilds any R lost or damaged files of the\n"
     "set, as in 'par2 repair NAME_parts.par2'. R is 1 to 100 and at most the set's\n"
-    "files (parts and info file). A flipped byte in a recovery slice spends it.\n";
+    "files (parts and info file). A flipped byte in a recovery slice spends it.\n"
+    "Merge and verify use the set's recovery files when they find them, so a merge\n"
+    "rebuilds what they can.\n";
 
 // One line of the option list: both names, the value, what the option does.
 std::string optionLine(const OptionSpec& option)

@@ -175,6 +175,15 @@ int64_t sizeOfFileAt(const std::string& path)
     return file.length;
 }
 
+bool listFolder(const std::string& folder, const NamePattern& pattern, int64_t limit, std::vector<std::string>& names,
+                FileProblem& problem)
+{
+    if (namesInFolder(folder, pattern, limit, names))
+        return true;
+    problem = {FailureSystem, lastSystemError()};
+    return false;
+}
+
 bool removeRegularFileOrLink(const std::string& path, FileProblem& problem)
 {
     FileFacts facts;

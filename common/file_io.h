@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Thin wrappers over the system's own file calls, unbuffered and binary on every platform.
 // The engine moves all file content through them, so that a piece of a copy goes from its
@@ -68,6 +69,12 @@ bool closeFile(SystemFile& file);
 // The length of the regular file at `path` (also through a symbolic link), or -1 when it
 // cannot be opened for reading.
 int64_t sizeOfFileAt(const std::string& path);
+
+// The names in `folder` that `pattern` matches, at most `limit` of them (names only; a name
+// is opened later, by the rules above). False, with the system's reason in `problem`, when
+// the folder cannot be listed.
+bool listFolder(const std::string& folder, const NamePattern& pattern, int64_t limit, std::vector<std::string>& names,
+                FileProblem& problem);
 
 // Makes way for a new file at `path`: removes a regular file or a symbolic link of that
 // name (the link, never its target). A directory, FIFO, socket or device is left alone.

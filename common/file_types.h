@@ -1,7 +1,9 @@
 #pragma once
 #include "common/file_failure.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 // The plain records that the file calls (common/system_file_calls.h) and the rules built
 // on them (common/file_io.h) pass around. Nothing here calls the system.
@@ -38,4 +40,26 @@ struct FileFacts {
     uint64_t links = 0;
     int64_t length = 0;
     FileIdentity identity;
+};
+
+// The names a folder listing keeps: those that begin with `prefix` (compared exactly) and
+// end with `suffix` (compared without regard to ASCII case, as ".par2" and ".PAR2" are
+// the same kind of file to a user).
+struct NamePattern {
+    std::string prefix;
+    std::string suffix;
+
+    bool matches(const std::string& name) const
+    {
+        if (name.size() < prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0)
+            return false;
+        const std::size_t start = name.size() - suffix.size();
+        for (std::size_t at = 0; at < suffix.size(); ++at) {
+            if (lowerAscii(name[start + at]) != lowerAscii(suffix[at]))
+                return false;
+        }
+        return true;
+    }
+
+    static char lowerAscii(char letter) { return letter >= 'A' && letter <= 'Z' ? char(letter - 'A' + 'a') : letter; }
 };

@@ -16,6 +16,7 @@ decltype(cutToZero)::Signature cutToZero;
 decltype(seekOnce)::Signature seekOnce;
 decltype(closeOnce)::Signature closeOnce;
 decltype(freeBytesOf)::Signature freeBytesOf;
+decltype(namesInFolder)::Signature namesInFolder;
 }  // namespace platformCalls
 
 // The rows, set to the platform's own functions before any code of the program runs.
@@ -32,3 +33,4 @@ constinit decltype(cutToZero) cutToZero{"cutToZero", platformCalls::cutToZero};
 constinit decltype(seekOnce) seekOnce{"seekOnce", platformCalls::seekOnce};
 constinit decltype(closeOnce) closeOnce{"closeOnce", platformCalls::closeOnce};
 constinit decltype(freeBytesOf) freeBytesOf{"freeBytesOf", platformCalls::freeBytesOf};
+constinit decltype(namesInFolder) namesInFolder{"namesInFolder", platformCalls::namesInFolder};

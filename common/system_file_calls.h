@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <tuple>
+#include <vector>
 
 // Every single file call the program makes, each one row of one table: its name, the
 // function the program calls now, and the platform's own (unix/file_io.cpp,
@@ -84,10 +85,17 @@ extern FileCall<bool(SystemFile file)> closeOnce;
 // definition ahead of it and so choose what the volume reports.
 extern FileCall<bool(const std::string& volumeRoot, uint64_t& freeBytes)> freeBytesOf;
 
+// The names in one folder (not below it) that `pattern` matches, at most `limit` of them, so
+// that a huge folder cannot fill the memory; false, with the system's reason, when the
+// folder cannot be listed. Names only: nothing is opened or followed.
+using FolderListing = bool(const std::string& folder, const NamePattern& pattern, int64_t limit,
+                           std::vector<std::string>& names);
+extern FileCall<FolderListing> namesInFolder;
+
 // Every call above that fails leaves its error number for lastSystemError()
 // (common/platform.h).
 
 // The table of every row above, which a test double walks to swap each one.
 inline constexpr std::tuple fileCallTable{&openToRead,      &openToWrite, &factsOfOpenFile, &factsOfName,   &removeName,
                                           &renameNoReplace, &readOnce,    &writeOnce,       &copyRangeOnce, &cutToZero,
-                                          &seekOnce,        &closeOnce,   &freeBytesOf};
+                                          &seekOnce,        &closeOnce,   &freeBytesOf,     &namesInFolder};

@@ -4,6 +4,7 @@
 #include "engine/part_set.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -68,9 +69,59 @@ int32_t collectDamaged(const SetReport& report, std::vector<int32_t>& files)
 
 namespace {
 
-// The volume names a split writes (volE+1, E padded to as many digits as the count of
-// slices has: 1 up to 9 slices, 2 up to 99, 3 for 100) and those par2 gives a set of one
-// recovery slice, after `stem`.
+// The two stems a set's recovery files are named after: the one a split writes, and the
+// set's base name, as a user protects a set by hand.
+std::vector<std::string> recoveryStemsOf(const std::string& baseName)
+{
+    return {baseName + "_parts", baseName};
+}
+
+// The most recovery files a set's folder listing keeps; more would only fill the memory.
+constexpr int64_t mostRecoveryFiles = 1000;
+
+// The place of `name` among the set's recovery files: the stem it belongs to (0 or 1), then
+// its index file before its volumes; -1 when it is not one of them. `.par2` in any case.
+int32_t recoveryRankOf(const std::string& name, const std::vector<std::string>& stems)
+{
+    const NamePattern par2 = {"", ".par2"};
+    for (std::size_t stem = 0; stem < stems.size(); ++stem) {
+        if (name.compare(0, stems[stem].size(), stems[stem]) != 0)
+            continue;
+        const std::string rest = name.substr(stems[stem].size());
+        if (par2.matches(rest) && rest.size() == 5)
+            return static_cast<int32_t>(stem * 2);
+        if (par2.matches(rest) && rest.size() > 6 && rest[0] == '.')
+            return static_cast<int32_t>(stem * 2 + 1);
+    }
+    return -1;
+}
+
+// The set's recovery files, found by one listing of its folder and sorted: false when the
+// folder cannot be listed.
+bool listRecoveryFiles(const std::string& baseName, std::vector<std::string>& paths)
+{
+    const std::string name = fileNameOf(baseName);
+    const std::string folderPart = baseName.substr(0, baseName.size() - name.size());
+    std::vector<std::string> names;
+    FileProblem problem;
+    if (!listFolder(folderPart.empty() ? "." : folderPart, {name, ".par2"}, mostRecoveryFiles, names, problem))
+        return false;
+    const std::vector<std::string> stems = recoveryStemsOf(name);
+    std::vector<std::pair<int32_t, std::string>> ranked;
+    for (const std::string& candidate : names) {
+        const int32_t rank = recoveryRankOf(candidate, stems);
+        if (rank >= 0)
+            ranked.emplace_back(rank, candidate);
+    }
+    std::sort(ranked.begin(), ranked.end());
+    for (const auto& entry : ranked)
+        paths.push_back(folderPart + entry.second);
+    return true;
+}
+
+// What is probed when the folder cannot be listed: the volume names a split writes (volE+1,
+// E padded to as many digits as the count of slices has: 1 up to 9 slices, 2 up to 99, 3
+// for 100) and those par2 gives a set of one recovery slice, after `stem`.
 std::vector<std::string> volumeNamesOf(const std::string& stem)
 {
     std::vector<std::string> names;
@@ -92,7 +143,9 @@ std::vector<std::string> volumeNamesOf(const std::string& stem)
 std::vector<std::string> recoveryFilesOf(const std::string& baseName)
 {
     std::vector<std::string> found;
-    for (const std::string& stem : {baseName + "_parts", baseName}) {
+    if (listRecoveryFiles(baseName, found))
+        return found;
+    for (const std::string& stem : recoveryStemsOf(baseName)) {
         std::vector<std::string> names = volumeNamesOf(stem);
         names.insert(names.begin(), stem + ".par2");
         for (const std::string& path : names) {

@@ -1,5 +1,6 @@
 #include "common/system_file_calls.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -121,6 +122,28 @@ bool seekOnce(SystemFile file, int64_t position)
 bool closeOnce(SystemFile file)
 {
     return ::close(file.descriptor) == 0;
+}
+
+// readdir leaves errno alone at the end of the folder and sets it on a failure.
+bool namesInFolder(const std::string& folder, const NamePattern& pattern, int64_t limit,
+                   std::vector<std::string>& names)
+{
+    names.clear();
+    DIR* listing = ::opendir(folder.c_str());
+    if (listing == nullptr)
+        return false;
+    errno = 0;
+    while (static_cast<int64_t>(names.size()) < limit) {
+        const dirent* entry = ::readdir(listing);
+        if (entry == nullptr)
+            break;
+        if (pattern.matches(entry->d_name))
+            names.push_back(entry->d_name);
+    }
+    const int error = errno;
+    ::closedir(listing);
+    errno = error;
+    return error == 0;
 }
 
 }  // namespace platformCalls

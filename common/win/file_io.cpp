@@ -154,4 +154,32 @@ bool closeOnce(SystemFile file)
     return ::_close(file.descriptor) == 0;
 }
 
+// The program runs with a UTF-8 active code page, so the A calls give the names in UTF-8.
+// An empty folder has no "*" match at all (ERROR_FILE_NOT_FOUND), which is not a failure.
+bool namesInFolder(const std::string& folder, const NamePattern& pattern, int64_t limit,
+                   std::vector<std::string>& names)
+{
+    names.clear();
+    WIN32_FIND_DATAA entry;
+    const bool endsInSeparator = !folder.empty() && (folder.back() == '\\' || folder.back() == '/');
+    const HANDLE listing = FindFirstFileA((folder + (endsInSeparator ? "*" : "\\*")).c_str(), &entry);
+    if (listing == INVALID_HANDLE_VALUE) {
+        if (GetLastError() == ERROR_FILE_NOT_FOUND)
+            return true;
+        setErrnoFromLastError();
+        return false;
+    }
+    bool more = true;
+    while (more && static_cast<int64_t>(names.size()) < limit) {
+        if (pattern.matches(entry.cFileName))
+            names.push_back(entry.cFileName);
+        more = FindNextFileA(listing, &entry) != 0;
+    }
+    const bool failed = more == false && GetLastError() != ERROR_NO_MORE_FILES;
+    if (failed)
+        setErrnoFromLastError();
+    FindClose(listing);
+    return !failed;
+}
+
 }  // namespace platformCalls

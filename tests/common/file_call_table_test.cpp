@@ -59,8 +59,12 @@ struct ArgumentSource {
     char buffer[16] = {};
     FileFacts facts;
     uint64_t number = 0;
+    NamePattern pattern;
+    std::vector<std::string> names;
 
     operator const std::string&() const { return path; }
+    operator const NamePattern&() const { return pattern; }
+    operator std::vector<std::string>&() { return names; }
     operator SystemFile() const { return file; }
     operator char*() { return buffer; }
     operator const char*() const { return buffer; }

@@ -2,6 +2,7 @@
 // failure and the system's reason, which the workers pass on. (The file-call double is not
 // linked here; these are the rows as the program has them.)
 
+#include "common/file_io.h"
 #include "common/system_file_calls.h"
 #include "support/test_files.h"
 
@@ -11,9 +12,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -100,5 +103,61 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCall{"CreationOfATakenName", EEXIST,
                                   [](const std::string& path) { return !openToWrite(path, true).isOpen(); }}),
     [](const ::testing::TestParamInfo<RefusedCall>& info) { return std::string(info.param.name); });
+
+// The folder listing on a real folder: it names regular files, folders and FIFOs alike
+// (names only, nothing is opened), keeps only the names the pattern matches, `.par2` in any
+// case, and stops at the limit. A FIFO it names is then refused by the open for reading.
+class FolderListingTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* name : {"report.par2", "report.vol1+2.PAR2", "report_part1.qv", "other.par2"})
+            writeFile(dir.path(name), "bytes");
+        ASSERT_EQ(::mkdir(dir.path("report.d.par2").c_str(), 0700), 0);
+        ASSERT_EQ(::mkfifo(dir.path("report.vol0+1.par2").c_str(), 0600), 0);
+    }
+
+    std::vector<std::string> listed(int64_t limit)
+    {
+        std::vector<std::string> names = {"left over"};
+        EXPECT_TRUE(namesInFolder(dir.path(""), {"report", ".par2"}, limit, names));
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    TempDir dir;
+};
+
+TEST_F(FolderListingTest, NamesEveryMatchingEntryOfTheFolderAndNoOther)
+{
+    const std::vector<std::string> expected = {"report.d.par2", "report.par2", "report.vol0+1.par2",
+                                               "report.vol1+2.PAR2"};
+    EXPECT_EQ(listed(1000), expected);
+    FileProblem problem;
+    std::vector<std::string> names;
+    EXPECT_TRUE(listFolder(dir.path(""), {"report", ".par2"}, 1000, names, problem));
+    EXPECT_EQ(names.size(), expected.size());
+}
+
+TEST_F(FolderListingTest, StopsAtTheLimit)
+{
+    EXPECT_EQ(listed(2).size(), 2u);
+}
+
+TEST_F(FolderListingTest, AListedFifoIsRefusedWhenOpenedForReading)
+{
+    const SystemFile fifo = openForReading(dir.path("report.vol0+1.par2"));
+    EXPECT_FALSE(fifo.isOpen());
+    EXPECT_EQ(sizeOfFileAt(dir.path("report.vol0+1.par2")), -1);
+}
+
+TEST_F(FolderListingTest, AMissingFolderIsAFailureWithTheSystemsReason)
+{
+    std::vector<std::string> names;
+    FileProblem problem;
+    EXPECT_FALSE(listFolder(dir.path("absent"), {"report", ".par2"}, 1000, names, problem));
+    EXPECT_EQ(problem.failure, FailureSystem);
+    EXPECT_EQ(problem.error, ENOENT);
+}
 
 }  // namespace

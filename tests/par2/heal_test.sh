@@ -90,6 +90,20 @@ heals "$work/byhand" "rm report_part2.qv" report_part2.qv
 heals "$work/byhand" "flip_byte report_part4.qv 9" report_part4.qv
 heals "$work/byhand" "rm report_part0.qvo" report_part0.qvo
 
+# Volumes named as par2 names them, found by listing the set's folder: with three recovery
+# slices par2 writes vol0+1 and vol1+2; without vol0+1 the two slices of vol1+2 rebuild two
+# lost parts. `.par2` in capitals is the same file.
+mkdir "$work/volumes" && cp "$work/byhand"/report_part* "$work/volumes"
+(cd "$work/volumes" && par2 create -q -s250004 -c3 report.par2 report_part*.qv report_part0.qvo >/dev/null)
+[ -f "$work/volumes/report.vol1+2.par2" ] || fail "par2 did not write report.vol1+2.par2"
+heals "$work/volumes" "rm report.vol0+1.par2 report_part1.qv report_part3.qv" report_part1.qv report_part3.qv
+heals "$work/volumes" "mv report.par2 report.PAR2 && mv report.vol1+2.par2 report.vol1+2.PAR2 &&
+    rm report.vol0+1.par2 report_part2.qv" report_part2.qv
+# Slices of a third of a part: a lost part needs three slices, found in vol1+2 and vol3+3.
+mkdir "$work/thirds" && cp "$work/byhand"/report_part* "$work/thirds"
+(cd "$work/thirds" && par2 create -q -s83336 -c6 report.par2 report_part*.qv report_part0.qvo >/dev/null)
+heals "$work/thirds" "rm report.vol0+1.par2 report_part2.qv" report_part2.qv
+
 # Recovery data made over a part that was already damaged rebuilds the damaged bytes: they
 # match the recovery checksums but not the part's line, so they are not used.
 rm -rf "$work/stale" && cp -r "$work/byhand" "$work/stale" && rm "$work/stale"/*.par2
