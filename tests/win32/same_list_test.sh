@@ -112,6 +112,23 @@ on_windows merge "$(windows_path "$work/linux/same file_part1.qv")" >/dev/null 2
     fail "the Windows merge does not heal a deleted part of the Linux set"
 cmp -s "$work/original.bin" "$work/linux/same file_merged.bin" || fail "the Windows merge rebuilt part 6 wrongly"
 
+# Recovery data that Linux par2 made by hand, under par2's own volume names, is found by the
+# Windows build's listing of the set's folder: with the set's own recovery files and
+# vol0+1 gone, only vol1+2 (two slices, a name no fixed probe tries) can rebuild two parts.
+mkdir "$work/byhand"
+cp "$work/windows/same file_part"[0-9]* "$work/windows/same file_parts.sha256" "$work/byhand/"
+slice=$((($(stat -c %s "$work/byhand/same file_part1.qv") + 3) / 4 * 4))
+(cd "$work/byhand" && par2 create -q -s"$slice" -c3 "same file.par2" "same file_part"*.qv \
+    "same file_part0.qvo" >/dev/null 2>&1) || fail "Linux par2 does not protect the set by hand"
+[ -f "$work/byhand/same file.vol1+2.par2" ] || fail "Linux par2 wrote no 'same file.vol1+2.par2'"
+rm "$work/byhand/same file.vol0+1.par2" "$work/byhand/same file_part2.qv" "$work/byhand/same file_part5.qv"
+summary=$(on_windows merge "$(windows_path "$work/byhand/same file_part1.qv")" 2>/dev/null) ||
+    fail "the Windows merge does not heal from volumes named as par2 names them: $summary"
+[[ $summary == *"rebuilt 'same file_part2.qv' from the recovery data"* ]] ||
+    fail "the Windows merge's summary does not name part 2 as rebuilt: $summary"
+cmp -s "$work/original.bin" "$work/byhand/same file_merged.bin" ||
+    fail "the Windows merge healed the hand-protected set wrongly"
+
 # Without recovery data, a changed part is found on Windows too.
 cp "$work/changed_part4.qv" "$work/linux/same file_part4.qv"
 cp "$work/windows/same file_part6.qv" "$work/linux/same file_part6.qv"
