@@ -121,15 +121,14 @@ std::string folderOf(const std::string& path)
 
 void printRecoverySummary(const std::string& baseName, int slices)
 {
-    const std::string volumes = slices == 1
-                                    ? quotedName(recoveryVolumeName(baseName))
-                                    : quotedName(recoveryVolumeName(baseName, 0, slices)) + " to " +
-                                          quotedName(fileNameOf(recoveryVolumeName(baseName, slices - 1, slices)));
+    std::string volumes = quotedName(fileNameOf(recoveryVolumeName(baseName, 0, slices)));
+    if (slices > 1)
+        volumes += ".." + quotedName(fileNameOf(recoveryVolumeName(baseName, slices - 1, slices)));
     const std::string files =
         slices == 1 ? "any one lost or damaged file" : "any " + std::to_string(slices) + " lost or damaged files";
-    std::printf("recovery data: %s and %s (par2 repair %s rebuilds %s)\n",
-                quotedName(recoveryIndexName(baseName)).c_str(), volumes.c_str(),
-                quotedName(recoveryIndexName(baseName)).c_str(), files.c_str());
+    std::printf("recovery data: %s and %s in %s (par2 repair %s rebuilds %s)\n",
+                quotedName(fileNameOf(recoveryIndexName(baseName))).c_str(), volumes.c_str(),
+                quotedName(folderOf(baseName)).c_str(), quotedName(recoveryIndexName(baseName)).c_str(), files.c_str());
 }
 
 void printSplitSummary(const std::string& baseName, uint64_t partsAsked, uint32_t partSize, uint64_t fileSize)

@@ -108,6 +108,15 @@ run "$cli" split -n 6 s/ten.bin
 check "fewer parts than asked" 0 "$ok
 wrote 5 parts of 2 bytes as ten_part1.qv..ten_part5.qv, ten_part0.qvo and ten_parts.sha256 in $work/s
 asked for 6 parts; 5 were made, because parts of 2 bytes (10 / 6, rounded up) cover the 10 bytes in 5" ""
+printf 0123456789 >s/rec.bin
+run "$cli" split -n 2 -r 1 s/rec.bin
+check "split summary with one recovery slice" 0 "$ok
+wrote 2 parts of 5 bytes as rec_part1.qv..rec_part2.qv, rec_part0.qvo and rec_parts.sha256 in $work/s
+recovery data: rec_parts.par2 and rec_parts.vol0+1.par2 in $work/s (par2 repair $work/s/rec_parts.par2 rebuilds any one lost or damaged file)" ""
+run "$cli" split -n 2 -r 3 s/rec.bin
+check "split summary with three recovery slices" 0 "$ok
+wrote 2 parts of 5 bytes as rec_part1.qv..rec_part2.qv, rec_part0.qvo and rec_parts.sha256 in $work/s
+recovery data: rec_parts.par2 and rec_parts.vol0+1.par2..rec_parts.vol2+1.par2 in $work/s (par2 repair $work/s/rec_parts.par2 rebuilds any 3 lost or damaged files)" ""
 head -c 777777 /dev/zero >s/near.bin
 run "$cli" split -n 5 s/near.bin
 check "a last part that rounds to the same size" 0 "$ok
