@@ -148,6 +148,8 @@ const Par2RecoverySliceAt* par2RecoverySliceOf(const Par2Set& set, uint32_t expo
 
 Par2RebuildStatus planPar2Rebuild(const Par2Set& set, const std::vector<int32_t>& missingInputs, Par2RebuildPlan& plan)
 {
+    if (missingInputs.size() > par2MostSolvedSlices)
+        return Par2RebuildStatus::TooManyMissingSlices;
     const std::vector<uint32_t> exponents = par2AvailableExponents(set);
     switch (par2PlanRebuild(missingInputs, exponents, plan)) {
     case Par2PlanOutcome::Ready:

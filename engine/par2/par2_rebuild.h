@@ -41,7 +41,15 @@ enum class Par2RebuildStatus {
     OtherFileUnknown,      // another file of the set is not described, so its share is unknown
     TooFewRecoverySlices,  // fewer intact recovery slices than missing input slices
     Singular,              // no choice of the intact recovery slices can solve for the missing ones
+    TooManyMissingSlices,  // more missing input slices than one rebuild solves for
 };
+
+// The most missing input slices one rebuild solves for. The plan's matrix costs 2 * M^2
+// bytes (6 * M^2 while it is inverted) and O(M^3) steps: for 2,048 about 24 MiB and a few
+// seconds, where PAR2's limit of 32,768 would take gigabytes and hours. A recovery file can
+// claim any slice size, so without this bound a small hostile one could hold the job.
+// Sets made with PAR2's usual 2,000 slices never need more.
+constexpr std::size_t par2MostSolvedSlices = 2048;
 
 // Plans how the set's intact recovery slices solve for `missingInputs` (input numbers, see
 // par2InputSlices; at least one): Ok with `plan` filled, or why they cannot.

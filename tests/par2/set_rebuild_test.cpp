@@ -127,6 +127,19 @@ TEST_F(SetRebuild, RefusesBytesThatFailTheirChecksums)
         EXPECT_FALSE(fileExists(target.outputPath));
 }
 
+// More lost files of 4 bytes than one rebuild solves for: the plan is refused for that
+// before anything else is weighed, as a hostile recovery file's tiny slices would
+// otherwise hold the job for hours (with as many recovery slices) or fill the memory.
+RebuildRow manyLostFiles()
+{
+    const std::size_t count = par2MostSolvedSlices + 1;
+    RebuildRow row{"more lost slices than one rebuild solves for", std::vector<std::size_t>(count, 4), 4, 1, {}, {},
+                   Par2RebuildStatus::TooManyMissingSlices};
+    for (std::size_t file = 0; file < count; ++file)
+        row.deleted.push_back(file);
+    return row;
+}
+
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Par2Files, SetRebuild, ::testing::Values(
     RebuildRow{"two of four files, one slice each", {1000, 1000, 1000, 37}, 1000, 2, {1, 3}, {},
@@ -144,7 +157,8 @@ INSTANTIATE_TEST_SUITE_P(Par2Files, SetRebuild, ::testing::Values(
     RebuildRow{"a lost file and two damaged ones, two recovery slices", {1000, 1000, 1000, 1000}, 1000, 2, {1},
                {{0, 1}, {3, 999}}, Par2RebuildStatus::TooFewRecoverySlices},
     RebuildRow{"a lost file and a damaged one, one recovery slice", {1000, 1000, 8}, 1000, 1, {2}, {{0, 0}},
-               Par2RebuildStatus::TooFewRecoverySlices}));
+               Par2RebuildStatus::TooFewRecoverySlices},
+    manyLostFiles()));
 // clang-format on
 
 }  // namespace
