@@ -15,6 +15,27 @@
 
 namespace {
 
+// Splits 30,000 bytes in dir into three parts of 10,000 with `recoverySlices` recovery
+// slices; returns the bytes split.
+std::string splitProtected(TempDir& dir, int32_t recoverySlices)
+{
+    std::string original(30000, '\0');
+    for (std::size_t index = 0; index < original.size(); ++index)
+        original[index] = static_cast<char>(index * 31 + index / 7);
+    writeFile(dir.path("data.bin"), original);
+    splitWorker(makeSplitRequest(10000, dir.path("data.bin").c_str(), -1, "", recoverySlices));
+    return original;
+}
+
+// Flips one bit of the byte at `offset` of the file; returns the file's new bytes.
+std::string flipByteOf(const std::string& path, std::size_t offset)
+{
+    std::string bytes = readFile(path);
+    bytes[offset] = static_cast<char>(bytes[offset] ^ 0x40);
+    writeFile(path, bytes);
+    return bytes;
+}
+
 struct RenameFault {
     const char* name;
     const char* failingName;  // the file name the failing rename concerns
@@ -28,14 +49,8 @@ protected:
 TEST_P(RepairRenameTest, UndoesWhatItRenamedAndKeepsTheDamagedFile)
 {
     TempDir dir;
-    std::string original(30000, '\0');
-    for (std::size_t index = 0; index < original.size(); ++index)
-        original[index] = static_cast<char>(index * 31 + index / 7);
-    writeFile(dir.path("data.bin"), original);
-    splitWorker(makeSplitRequest(10000, dir.path("data.bin").c_str(), -1, "", 1));
-    std::string damaged = readFile(dir.path("data_part2.qv"));
-    damaged[5] = static_cast<char>(damaged[5] ^ 0x40);
-    writeFile(dir.path("data_part2.qv"), damaged);
+    const std::string original = splitProtected(dir, 1);
+    const std::string damaged = flipByteOf(dir.path("data_part2.qv"), 5);
 
     failCallsOn("renameNoReplace", GetParam().failingName, EACCES);
     const RepairResult result = repairSet(dir.path("data_part1.qv"));
@@ -59,16 +74,8 @@ TEST_P(RepairRenameTest, UndoesWhatItRenamedAndKeepsTheDamagedFile)
 TEST(RepairRenames, FailureOnTheSecondFileUndoesTheFirst)
 {
     TempDir dir;
-    std::string original(30000, '\0');
-    for (std::size_t index = 0; index < original.size(); ++index)
-        original[index] = static_cast<char>(index * 17 + index / 5);
-    writeFile(dir.path("data.bin"), original);
-    splitWorker(makeSplitRequest(10000, dir.path("data.bin").c_str(), -1, "", 2));
-    std::string damaged[2] = {readFile(dir.path("data_part2.qv")), readFile(dir.path("data_part3.qv"))};
-    for (std::string& bytes : damaged)
-        bytes[7] = static_cast<char>(bytes[7] ^ 0x01);
-    writeFile(dir.path("data_part2.qv"), damaged[0]);
-    writeFile(dir.path("data_part3.qv"), damaged[1]);
+    splitProtected(dir, 2);
+    const std::string damaged[2] = {flipByteOf(dir.path("data_part2.qv"), 7), flipByteOf(dir.path("data_part3.qv"), 7)};
 
     failCallsOn("renameNoReplace", "data_part3.qv.rebuilding", EACCES);
     const RepairResult result = repairSet(dir.path("data_part1.qv"));
