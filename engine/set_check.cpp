@@ -3,6 +3,7 @@
 #include "common/file_io.h"
 
 #include <algorithm>
+#include <functional>
 #include <tuple>
 
 namespace {
@@ -77,10 +78,10 @@ void notePartIdentity(PartIdentities& identities, const FileIdentity& identity, 
 namespace {
 
 // Sorts `parts` by file, and within one file by part number, and adds every part after the
-// first of its file to `repeated`.
-template <typename File>
-void addRepeated(std::vector<std::pair<File, int32_t>>& parts, PartList& repeated,
-                 bool (*before)(const File&, const File&))
+// first of its file to `repeated`. `before` orders files; it is a type rather than a
+// function pointer so that the sort of 307,200 parts can inline it.
+template <typename File, typename Before>
+void addRepeated(std::vector<std::pair<File, int32_t>>& parts, PartList& repeated, Before before)
 {
     std::sort(parts.begin(), parts.end(), [before](const auto& a, const auto& b) {
         return before(a.first, b.first) || (!before(b.first, a.first) && a.second < b.second);
@@ -93,20 +94,12 @@ void addRepeated(std::vector<std::pair<File, int32_t>>& parts, PartList& repeate
     parts.shrink_to_fit();
 }
 
-bool indexBefore(const uint64_t& a, const uint64_t& b)
-{
-    return a < b;
-}
-
-bool identityBefore(const FileIdentity& a, const FileIdentity& b)
-{
-    return std::tie(a.device, a.index) < std::tie(b.device, b.index);
-}
-
 }  // namespace
 
 void findRepeatedParts(PartIdentities& identities, PartList& repeated)
 {
-    addRepeated(identities.onDevice, repeated, indexBefore);
-    addRepeated(identities.elsewhere, repeated, identityBefore);
+    addRepeated(identities.onDevice, repeated, std::less<uint64_t>());
+    addRepeated(identities.elsewhere, repeated, [](const FileIdentity& a, const FileIdentity& b) {
+        return std::tie(a.device, a.index) < std::tie(b.device, b.index);
+    });
 }
