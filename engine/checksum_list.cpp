@@ -165,6 +165,7 @@ struct ListScan {
     std::string line;
     bool lineTooLong = false;
     uint64_t lineStart = 0;
+    std::string fileName;  // the last line's name, kept to reuse its memory line after line
 };
 
 // The entry a line's name stands for. Lists name files in UTF-8; a name that is not UTF-8
@@ -188,7 +189,7 @@ int32_t entryOfListedName(ChecksumList& list, const std::string& fileName, const
 void indexListLine(ChecksumList& list, ListScan& scan, uint64_t resumeAt)
 {
     Sha256Digest digest;
-    std::string fileName;
+    std::string& fileName = scan.fileName;
     if (scan.lineTooLong || !parseChecksumLine(scan.line, digest, fileName))
         return;
     ++list.formattedLines;
@@ -318,7 +319,7 @@ bool indexUtf16List(ChecksumList& list, ListScan& scan, std::string first, int o
 // with the system's reason, when the list cannot be read to its end.
 bool indexList(ChecksumList& list, const std::string& stem)
 {
-    ListScan scan{stem, {}, false, 0};
+    ListScan scan{stem, {}, false, 0, {}};
     std::string piece(listPieceSize, '\0');
     uint64_t pieceStart = 0;
     for (int64_t got; (got = readFully(list.file, piece.data(), static_cast<int64_t>(piece.size()))) != 0;) {
