@@ -5,6 +5,7 @@
 #include "common/text.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <string_view>
 
@@ -62,7 +63,15 @@ const char mergedSuffix[] = "_merged";
 
 std::string partName(const std::string& baseName, int32_t partNumber)
 {
-    return baseName + partInfix + std::to_string(partNumber) + partSuffix;
+    // One allocation: a merge of 307,200 parts names every one of them.
+    char digits[16];
+    const char* digitsEnd = std::to_chars(digits, digits + sizeof digits, partNumber).ptr;
+    const std::string_view infix = partInfix;
+    const std::string_view suffix = partSuffix;
+    std::string name;
+    name.reserve(baseName.size() + infix.size() + static_cast<std::size_t>(digitsEnd - digits) + suffix.size());
+    name.append(baseName).append(infix).append(digits, static_cast<std::size_t>(digitsEnd - digits)).append(suffix);
+    return name;
 }
 
 std::string infoName(const std::string& baseName)

@@ -61,7 +61,7 @@ std::atomic<uint64_t>* progressOf(const SetPass& pass)
 
 // Where file `fileNumber` (0 the info file) of the set is read: its rebuilt file, when the
 // pass has one, else `name`, its own.
-std::string pathToRead(const SetPass& pass, int32_t fileNumber, const std::string& name)
+const std::string& pathToRead(const SetPass& pass, int32_t fileNumber, const std::string& name)
 {
     for (const RebuiltFile& file : pass.rebuilt) {
         if (file.fileNumber == fileNumber)
