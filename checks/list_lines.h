@@ -18,7 +18,8 @@ using NameText = std::string (*)(std::string_view);
 // `shown`: the system's reason for a list that cannot be read; one line for a list that
 // vouches for no file of the set (saying so when its names are in a Windows code page);
 // one line per file of the set that it holds no line for (the first listedPartsLimit
-// parts, then how many more), after a line on its names in a Windows code page if some are.
+// parts, then how many more), after a line on its names in a Windows code page if some are;
+// first, a line for each file whose line is damaged (RecoveryVerdict::damagedLines).
 std::vector<std::string> listLinesOf(const SetReport& report, const std::string& listName, NameText shown);
 
 // The same in one line, for a window's status text; empty when there is nothing to say.

@@ -190,6 +190,7 @@ int runMerge(const CommandLine& line)
         return status;
     if (!line.quiet)
         printMergeSummary(folder);
+    printMergeWarnings();
     return exitSuccess;
 }
 

@@ -13,15 +13,21 @@ std::string setFileName(const std::string& baseName, int32_t fileNumber)
     return fileNumber == 0 ? infoName(baseName) : partName(baseName, fileNumber);
 }
 
-// The index of the set's file `fileNumber` in the recovery set, or the set's size when the
-// recovery set does not hold it.
-std::size_t entryOf(const SetRecovery& recovery, const std::string& baseName, int32_t fileNumber)
+// The index of the file at `path` in the recovery set, by its name, or the set's size when
+// the recovery set does not hold it.
+std::size_t entryNamed(const SetRecovery& recovery, const std::string& path)
 {
-    const std::string name = fileNameOf(setFileName(baseName, fileNumber));
+    const std::string name = fileNameOf(path);
     const auto& files = recovery.set.files;
     const auto found =
         std::find_if(files.begin(), files.end(), [&name](const Par2FileEntry& entry) { return entry.name == name; });
     return static_cast<std::size_t>(found - files.begin());
+}
+
+// The index of the set's file `fileNumber` in the recovery set, as entryNamed.
+std::size_t entryOf(const SetRecovery& recovery, const std::string& baseName, int32_t fileNumber)
+{
+    return entryNamed(recovery, setFileName(baseName, fileNumber));
 }
 
 // The path in the set's folder of each file of the recovery set that bears one of the
@@ -207,6 +213,65 @@ void judgeUnlistedByRecovery(SetReport& report)
     }
 }
 
+namespace {
+
+// The files whose lines hold other digests, when they are all the damage the pass found
+// and each is known by number; empty otherwise.
+std::vector<int32_t> filesOfDamagedLines(const SetReport& report)
+{
+    const PartList& changed = report.changedParts;
+    const bool onlyLines = report.missingParts.count == 0 && report.wrongSizeParts.count == 0 &&
+                           report.repeatedParts.count == 0 && report.totalSize == report.record.fileSize &&
+                           changed.count == static_cast<int32_t>(changed.first.size());
+    if (report.recordCode != StatusOk || report.stopped || !report.listRead() || !onlyLines)
+        return {};
+    std::vector<int32_t> files = changed.first;
+    if (report.infoChanged)
+        files.insert(files.begin(), 0);
+    return files;
+}
+
+// Whether the file at `path` is described in the recovery set and matches its checksums.
+bool matchesRecovery(const SetRecovery& recovery, const std::string& path)
+{
+    const std::size_t entry = entryNamed(recovery, path);
+    return entry < recovery.set.files.size() && recovery.set.files[entry].described &&
+           par2FileMatches(recovery.set.files[entry], recovery.set.sliceSize, path);
+}
+
+// Whether every file of `files` matches its recovery checksums while the list does not
+// (a recovery set that covers the list too and vouches for it says that the files, not the
+// list, are damaged: the recovery data was made over them so).
+bool allMatchRecovery(const SetReport& report, const std::vector<int32_t>& files)
+{
+    SetRecovery recovery;
+    recovery.paths = recoveryFilesOf(report.baseName);
+    if (recovery.paths.empty() || readPar2Set(recovery.paths, recovery.set).status != Par2FilesStatus::Ok ||
+        matchesRecovery(recovery, checksumListName(report.baseName)))
+        return false;
+    return std::all_of(files.begin(), files.end(), [&](int32_t fileNumber) {
+        return matchesRecovery(recovery, setFileName(report.baseName, fileNumber));
+    });
+}
+
+void judgeListLinesByRecovery(SetReport& report)
+{
+    std::vector<int32_t> files = filesOfDamagedLines(report);
+    if (files.empty() || !allMatchRecovery(report, files))
+        return;
+    report.recovery.damagedLines = std::move(files);
+    report.changedParts = PartList();
+    report.infoChanged = false;
+}
+
+}  // namespace
+
+void judgeByRecovery(SetReport& report)
+{
+    judgeUnlistedByRecovery(report);
+    judgeListLinesByRecovery(report);
+}
+
 void judgeRecoveryOfWholeSet(SetReport& report)
 {
     SetRecovery recovery;
@@ -227,24 +292,45 @@ void judgeRecoveryOfWholeSet(SetReport& report)
 namespace {
 
 // Without a record the parts are not walked: the damaged files are the info file and the
-// parts of the recovery set's names that are missing.
-void addMissingParts(const SetReport& report, const SetRecovery& recovery, std::vector<int32_t>& damaged)
+// parts of the recovery set's names that are missing or, where the recovery set describes
+// them, fail its checksums.
+void addDamagedParts(const SetReport& report, const SetRecovery& recovery, std::vector<int32_t>& damaged)
 {
     const auto files = static_cast<int32_t>(recovery.set.files.size());
     for (int32_t partNumber = 1; partNumber < files; ++partNumber) {
-        if (entryOf(recovery, report.baseName, partNumber) < recovery.set.files.size() &&
-            sizeOfFileAt(partName(report.baseName, partNumber)) < 0)
+        const std::size_t entry = entryOf(recovery, report.baseName, partNumber);
+        const std::string path = partName(report.baseName, partNumber);
+        if (entry >= recovery.set.files.size())
+            continue;
+        if (recovery.set.files[entry].described ? !matchesRecovery(recovery, path) : sizeOfFileAt(path) < 0)
             damaged.push_back(partNumber);
     }
 }
 
-// Whether the recovery data rebuilds every file of `damaged` together.
-bool rebuildsAll(const SetRecovery& recovery, const std::string& baseName, const std::vector<int32_t>& damaged)
+// Whether the length the recovery set records for part `fileNumber`, which a rebuild cuts
+// it to, is the one the info record implies: the full part size for every part but the
+// last, what the full parts leave of the file's size for the last. Without a sound record,
+// or with no full part to go by, the walk over the rebuilt set judges the length alone.
+bool lengthAgrees(const SetReport& report, const Par2FileEntry& entry, int32_t fileNumber)
+{
+    const InfoRecord& record = report.record;
+    if (fileNumber == 0 || report.recordCode != StatusOk || report.fullPartSize < 0)
+        return true;
+    const int64_t expected = fileNumber < record.partCount
+                                 ? report.fullPartSize
+                                 : record.fileSize - int64_t{record.partCount - 1} * report.fullPartSize;
+    return entry.length == static_cast<uint64_t>(expected);
+}
+
+// Whether the recovery data rebuilds every file of `damaged` together, each at the length
+// the record implies.
+bool rebuildsAll(const SetReport& report, const SetRecovery& recovery, const std::vector<int32_t>& damaged)
 {
     std::vector<std::size_t> entries;
     for (const int32_t fileNumber : damaged) {
-        entries.push_back(entryOf(recovery, baseName, fileNumber));
-        if (entries.back() >= recovery.set.files.size())
+        entries.push_back(entryOf(recovery, report.baseName, fileNumber));
+        if (entries.back() >= recovery.set.files.size() ||
+            !lengthAgrees(report, recovery.set.files[entries.back()], fileNumber))
             return false;
     }
     return checkPar2FilesRebuild(recovery.set, entries) == Par2RebuildStatus::Ok;
@@ -261,7 +347,7 @@ bool judgeSetRecovery(SetReport& report, SetRecovery& recovery)
     const bool read =
         !recovery.paths.empty() && readPar2Set(recovery.paths, recovery.set).status == Par2FilesStatus::Ok;
     if (read && report.recordCode != StatusOk)
-        addMissingParts(report, recovery, damaged);
+        addDamagedParts(report, recovery, damaged);
     verdict.damagedFiles = onlyCounted + static_cast<int32_t>(damaged.size());
     if (!read)
         return false;
@@ -272,7 +358,7 @@ bool judgeSetRecovery(SetReport& report, SetRecovery& recovery)
         report.recordCode == StatusOk ? report.record.partCount : static_cast<int32_t>(recovery.set.files.size());
     recovery.inputPaths = inputPathsOf(recovery.set, report.baseName, partCount);
     // Files only counted are not known by name, so nothing can be rebuilt for them.
-    if (onlyCounted == 0 && !damaged.empty() && rebuildsAll(recovery, report.baseName, damaged))
+    if (onlyCounted == 0 && !damaged.empty() && rebuildsAll(report, recovery, damaged))
         verdict.rebuildable = damaged;
     return true;
 }
