@@ -307,18 +307,65 @@ void addDamagedParts(const SetReport& report, const SetRecovery& recovery, std::
     }
 }
 
+// The length the info record implies for part `fileNumber`: the full part size for every
+// part but the last, what the full parts leave of the file's size for the last; -1 without
+// a full part to go by.
+int64_t impliedLength(const SetReport& report, int32_t fileNumber)
+{
+    const InfoRecord& record = report.record;
+    if (report.fullPartSize < 0)
+        return -1;
+    return fileNumber < record.partCount ? report.fullPartSize
+                                         : record.fileSize - int64_t{record.partCount - 1} * report.fullPartSize;
+}
+
+// The entry that stands for file `fileNumber` when its FileDesc was lost in every copy: the
+// one entry without a description, when every other file of the set has an entry by its
+// name; the set's size otherwise.
+std::size_t undescribedEntryOf(const SetReport& report, const SetRecovery& recovery, int32_t fileNumber)
+{
+    const auto& files = recovery.set.files;
+    const auto isUndescribed = [](const Par2FileEntry& entry) { return !entry.described; };
+    if (std::count_if(files.begin(), files.end(), isUndescribed) != 1)
+        return files.size();
+    for (int32_t other = 0; other <= report.record.partCount; ++other) {
+        if (other != fileNumber && entryOf(recovery, report.baseName, other) >= files.size())
+            return files.size();
+    }
+    return static_cast<std::size_t>(std::find_if(files.begin(), files.end(), isUndescribed) - files.begin());
+}
+
+// A damaged part whose FileDesc or IFSC was lost in every copy is described from the info
+// record (its name, and the length the record implies when its FileDesc is lost), when the
+// list has a line for it: its rebuilt bytes are then judged by that line alone.
+void describeFromRecord(const SetReport& report, SetRecovery& recovery, int32_t fileNumber)
+{
+    const int64_t length = fileNumber == 0 ? -1 : impliedLength(report, fileNumber);
+    if (report.recordCode != StatusOk || length < 0 || !hasLine(report, fileNumber))
+        return;
+    std::size_t entry = entryOf(recovery, report.baseName, fileNumber);
+    if (entry >= recovery.set.files.size())
+        entry = undescribedEntryOf(report, recovery, fileNumber);
+    if (entry >= recovery.set.files.size() || recovery.set.files[entry].checksummed)
+        return;
+    Par2FileEntry& file = recovery.set.files[entry];
+    if (!file.described) {
+        file.name = fileNameOf(setFileName(report.baseName, fileNumber));
+        file.length = static_cast<uint64_t>(length);
+        file.described = true;
+    }
+    file.judgedElsewhere = true;
+}
+
 // Whether the length the recovery set records for part `fileNumber`, which a rebuild cuts
 // it to, is the one the info record implies: the full part size for every part but the
 // last, what the full parts leave of the file's size for the last. Without a sound record,
 // or with no full part to go by, the walk over the rebuilt set judges the length alone.
 bool lengthAgrees(const SetReport& report, const Par2FileEntry& entry, int32_t fileNumber)
 {
-    const InfoRecord& record = report.record;
-    if (fileNumber == 0 || report.recordCode != StatusOk || report.fullPartSize < 0)
+    const int64_t expected = impliedLength(report, fileNumber);
+    if (fileNumber == 0 || report.recordCode != StatusOk || expected < 0)
         return true;
-    const int64_t expected = fileNumber < record.partCount
-                                 ? report.fullPartSize
-                                 : record.fileSize - int64_t{record.partCount - 1} * report.fullPartSize;
     return entry.length == static_cast<uint64_t>(expected);
 }
 
@@ -356,6 +403,9 @@ bool judgeSetRecovery(SetReport& report, SetRecovery& recovery)
     // Without a record, a set's parts are at most the recovery set's files.
     const auto partCount =
         report.recordCode == StatusOk ? report.record.partCount : static_cast<int32_t>(recovery.set.files.size());
+    // One damaged file may have lost its FileDesc or IFSC; more cannot be told apart.
+    if (damaged.size() == 1)
+        describeFromRecord(report, recovery, damaged.front());
     recovery.inputPaths = inputPathsOf(recovery.set, report.baseName, partCount);
     // Files only counted are not known by name, so nothing can be rebuilt for them.
     if (onlyCounted == 0 && !damaged.empty() && rebuildsAll(report, recovery, damaged))

@@ -50,7 +50,8 @@ struct SetRecovery {
 // damaged files together (then each is rebuildable; otherwise none is, as rebuilding some
 // would not make the set whole); the verdict goes into the report. Without a sound info
 // record, the damaged files are the info file and the parts the recovery data names that
-// are missing or fail its checksums. False when there is no recovery data to read.
+// are missing or fail its checksums. A single damaged part whose FileDesc or IFSC was lost
+// in every copy is rebuildable only when the list has a line for it, which then judges it. False when there is no recovery data to read.
 bool judgeSetRecovery(SetReport& report, SetRecovery& recovery);
 
 // Where file `fileNumber` of the set is rebuilt: beside the merged file in `folder`, under a

@@ -21,6 +21,14 @@ flip_byte() {
     printf "\\$(printf '%03o' $((byte ^ 255)))" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none
 }
 
+# damage_line LIST NAME: changes the first digit of NAME's line in LIST, so the line holds
+# another digest.
+damage_line() {
+    local digit
+    digit=$(grep "  $2\$" "$1" | cut -c1)
+    sed -i "s/^$digit\(.*  $2\)\$/$([ "$digit" = 0 ] && echo 1 || echo 0)\1/" "$1"
+}
+
 # The set's files and their digests, to see that a merge changed none of them.
 set_state() { (cd "$1" && ls -1 && sha256sum report_part* report_parts* 2>/dev/null || true); }
 
@@ -57,6 +65,54 @@ heals "$work/ours" "rm report_part7.qv" report_part7.qv
 heals "$work/ours" "truncate -s 100 report_part5.qv" report_part5.qv
 # Without a list, files are judged by the recovery checksums.
 heals "$work/ours" "rm report_parts.sha256 && flip_byte report_part2.qv 3" report_part2.qv
+# damage_packets TYPE NAME: breaks the MD5 of every packet of TYPE (FileDesc or IFSC) that
+# describes NAME, in every .par2 file of the folder, so that no copy of it is intact.
+damage_packets() {
+    python3 - "$1" "$2" ./*.par2 <<'PY'
+import struct, sys
+kind, name, paths = b"PAR 2.0\0" + sys.argv[1].encode(), sys.argv[2].encode(), sys.argv[3:]
+files = {path: bytearray(open(path, "rb").read()) for path in paths}
+def packets(data):  # offset, length and type of each packet
+    at = data.find(b"PAR2\0PKT")
+    while at >= 0:
+        length = struct.unpack_from("<Q", data, at + 8)[0]
+        yield at, length, bytes(data[at + 48:at + 64])
+        at = data.find(b"PAR2\0PKT", at + max(length, 8))
+ids = {bytes(data[at + 64:at + 80]) for data in files.values() for at, length, type_ in packets(data)
+       if type_.startswith(b"PAR 2.0\0FileDesc") and bytes(data[at + 120:at + length]).rstrip(b"\0") == name}
+assert ids, "no FileDesc names " + sys.argv[2]
+for path, data in files.items():
+    for at, length, type_ in packets(data):
+        if type_.rstrip(b"\0") == kind and bytes(data[at + 64:at + 80]) in ids:
+            data[at + 70] ^= 0xFF
+    open(path, "wb").write(data)
+PY
+}
+
+# The FileDesc or the IFSC of the lost part damaged in every copy: the info record gives
+# its name and length, and its line of the list judges the rebuilt bytes.
+heals "$work/ours" "damage_packets FileDesc report_part3.qv && rm report_part3.qv" report_part3.qv
+heals "$work/ours" "damage_packets IFSC report_part3.qv && rm report_part3.qv" report_part3.qv
+heals "$work/ours" "damage_packets FileDesc report_part7.qv && rm report_part7.qv" report_part7.qv
+heals "$work/ours" "damage_packets IFSC report_part2.qv && flip_byte report_part2.qv 3" report_part2.qv
+# Without a line for it they are never made: the merge fails as without recovery data (a
+# part missing, exit 7); with a line that they do not match they are not used (exit 13, as
+# for any rebuilt file that fails its line).
+for case in "7|rm report_parts.sha256 && damage_packets FileDesc report_part3.qv && rm report_part3.qv" \
+    "13|damage_packets IFSC report_part3.qv && damage_line report_parts.sha256 report_part3.qv && rm report_part3.qv"; do
+    expected=${case%%|*} damage=${case#*|}
+    rm -rf "$work/critical" && cp -r "$work/ours" "$work/critical" && (cd "$work/critical" && eval "$damage")
+    status=0
+    "$cli" merge "$work/critical/report_part1.qv" >"$work/out" 2>&1 || status=$?
+    [ "$status" -eq "$expected" ] || fail "$damage: merge exits $status, not $expected"
+    grep -q "^rebuilt" "$work/out" && fail "$damage: a part without its critical packets is called rebuilt"
+done
+rm -rf "$work/critical" && cp -r "$work/ours" "$work/critical"
+(cd "$work/critical" && rm report_parts.sha256 && damage_packets FileDesc report_part3.qv && rm report_part3.qv)
+"$cli" merge "$work/critical/report_part1.qv" >"$work/out" 2>&1 || true
+grep -q "1 file is damaged or missing; the recovery data can rebuild 0 of them" "$work/out" ||
+    fail "without a list, a part without its FileDesc is counted as rebuildable"
+
 # The info file first: the record, the merged name and the part count come from it.
 heals "$work/ours" "rm report_part0.qvo" report_part0.qvo
 heals "$work/ours" "echo no record >report_part0.qvo" report_part0.qvo
@@ -141,14 +197,6 @@ status=0
 grep -q "^rebuilt" "$work/out" && fail "a rebuilt part that fails its line is called rebuilt"
 grep -q "report_part3.qv: was rebuilt from the recovery data, but the rebuilt bytes are not as it was split" \
     "$work/out" || fail "a rebuilt part that fails its line is not named"
-
-# damage_line LIST NAME: changes the first digit of NAME's line in LIST, so the line holds
-# another digest.
-damage_line() {
-    local digit
-    digit=$(grep "  $2\$" "$1" | cut -c1)
-    sed -i "s/^$digit\(.*  $2\)\$/$([ "$digit" = 0 ] && echo 1 || echo 0)\1/" "$1"
-}
 
 # list_damaged FOLDER DAMAGE FILE...: after DAMAGE, the list is the damaged file, its line for
 # each FILE named: verify exits 20 and offers repair, merge succeeds with the original and
