@@ -231,9 +231,10 @@ list_damaged() {
     grep -q "damaged list is kept as $copy/$kept" "$work/out" || fail "$damage: repair does not name $kept"
     cmp -s "$copy/$kept" "$work/damaged_list" || fail "$damage: repair did not keep the damaged list as $kept"
     cmp -s "$copy/report_parts.sha256" "$folder/report_parts.sha256" || fail "$damage: the new list is not the split's"
-    ls "$copy" | grep -q "\.rebuilding$" && fail "$damage: repair left its temporary list"
+    compgen -G "$copy/*.rebuilding" >/dev/null && fail "$damage: repair left its temporary list"
     (cd "$copy" && sha256sum -c --quiet report_parts.sha256) || fail "$damage: sha256sum rejects the new list"
-    (cd "$copy" && par2 verify -q "$(ls -1 ./*.par2 | head -1)" >/dev/null) || fail "$damage: par2 rejects the repaired set"
+    local indexes=("$copy"/*.par2) # the index file sorts before its volumes
+    par2 verify -q "${indexes[0]}" >/dev/null || fail "$damage: par2 rejects the repaired set"
     "$cli" verify "$copy/report_part1.qv" >/dev/null 2>&1 || fail "$damage: verify after repair is not 0"
 }
 list_damaged "$work/ours" "damage_line report_parts.sha256 report_part3.qv" report_part3.qv
