@@ -320,13 +320,14 @@ int64_t impliedLength(const SetReport& report, int32_t fileNumber)
 }
 
 // The entry that stands for file `fileNumber` when its FileDesc was lost in every copy: the
-// one entry without a description, when every other file of the set has an entry by its
-// name; the set's size otherwise.
+// one entry without a description, when the recovery set covers the set's files alone and
+// every other one has an entry by its name; the set's size otherwise.
 std::size_t undescribedEntryOf(const SetReport& report, const SetRecovery& recovery, int32_t fileNumber)
 {
     const auto& files = recovery.set.files;
     const auto isUndescribed = [](const Par2FileEntry& entry) { return !entry.described; };
-    if (std::count_if(files.begin(), files.end(), isUndescribed) != 1)
+    if (files.size() != static_cast<std::size_t>(report.record.partCount) + 1 ||
+        std::count_if(files.begin(), files.end(), isUndescribed) != 1)
         return files.size();
     for (int32_t other = 0; other <= report.record.partCount; ++other) {
         if (other != fileNumber && entryOf(recovery, report.baseName, other) >= files.size())
