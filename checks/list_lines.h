@@ -6,9 +6,10 @@
 #include <vector>
 
 // What the front ends say of a set's checksum list, from the report of its pass: nothing
-// for a list that is absent or holds a line for every file of the set; otherwise lines
-// that name the list, never the parts it holds no line for, so that nobody deletes a good
-// part on the word of a list that cannot vouch for it.
+// for a list that is absent or holds a line for every file of the set that matches it;
+// otherwise lines that name the list, never the parts it holds no line for, so that nobody
+// deletes a good part on the word of a list that cannot vouch for it. A list whose lines
+// the recovery data contradicts is named as the damaged file.
 
 // How a front end writes a file's name in its text: quoted on a terminal (quotedName), as
 // a file manager shows it in a window (windowName); both in common/name_text.h.
