@@ -28,6 +28,19 @@ std::string noLineFor(const std::string& list, const std::string& file, NameText
     return list + ": holds no line for " + shown(fileNameOf(file));
 }
 
+// A line for each file whose line holds another digest while the file matches the
+// recovery data: the list is the damaged file.
+std::vector<std::string> damagedLinesOf(const SetReport& report, const std::string& list, NameText shown)
+{
+    std::vector<std::string> lines;
+    for (const int32_t fileNumber : report.recovery.damagedLines) {
+        const std::string file = fileNumber == 0 ? infoName(report.baseName) : partName(report.baseName, fileNumber);
+        lines.push_back(list + ": its line for " + shown(fileNameOf(file)) + " is damaged; " +
+                        (fileNumber == 0 ? "the info file" : "the part") + " matches the recovery data");
+    }
+    return lines;
+}
+
 }  // namespace
 
 std::vector<std::string> listLinesOf(const SetReport& report, const std::string& listName, NameText shown)
@@ -36,7 +49,7 @@ std::vector<std::string> listLinesOf(const SetReport& report, const std::string&
     const std::string whole = wholeListLine(report, list);
     if (!whole.empty())
         return {whole};
-    std::vector<std::string> lines;
+    std::vector<std::string> lines = damagedLinesOf(report, list, shown);
     if (!report.listRead() || report.listCoversSet())
         return lines;
     if (report.listCodePageLines > 0)
@@ -56,6 +69,10 @@ std::string listLineOf(const SetReport& report, const std::string& listName, Nam
     const std::vector<std::string> lines = listLinesOf(report, listName, shown);
     if (lines.size() <= 1)
         return lines.empty() ? std::string() : lines.front();
+    const std::size_t damaged = report.recovery.damagedLines.size();
+    if (damaged > 1)
+        return shown(listName) + ": its lines for " + std::to_string(damaged) +
+               " files of the set are damaged; the files match the recovery data";
     const int32_t files = report.unlistedParts.count + (report.infoUnlisted ? 1 : 0);
     const std::string line = shown(listName) + ": holds no line for " + std::to_string(files) + " files of the set";
     return report.listCodePageLines > 0 ? line + "; it " + inCodePage : line;

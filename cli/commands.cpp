@@ -87,13 +87,12 @@ int recoverySlicesAsked(const CommandLine& line, const SplitPlan& plan)
 {
     if (!line.recoveryGiven)
         return 0;
-    const int32_t parts = partCountFor(static_cast<int64_t>(plan.inputSize), plan.partSize);
-    if (parts > mostPartsWithRecovery) {
-        printError(line.file,
-                   "--recovery needs a set of at most 32,767 parts: PAR2 holds 32,768 files, the info "
-                   "file included");
+    const SplitPlan checked = withRecovery(plan);
+    if (checked.refusal != nullptr) {
+        printError(line.file, checked.refusal);
         return -1;
     }
+    const int32_t parts = partCountFor(static_cast<int64_t>(plan.inputSize), plan.partSize);
     const int32_t bound = std::min(mostRecoverySlices, parts + 1);
     const bool digitsOnly = !line.recovery.empty() && line.recovery.size() <= 3 &&
                             line.recovery.find_first_not_of("0123456789") == std::string::npos;
@@ -190,6 +189,7 @@ int runMerge(const CommandLine& line)
         return status;
     if (!line.quiet)
         printMergeSummary(folder);
+    printMergeWarnings();
     return exitSuccess;
 }
 

@@ -48,7 +48,9 @@ const char repairText[] =
     "(NAME_parts.par2 and its volumes, or NAME.par2 and its volumes), as many as\n"
     "its recovery slices rebuild. A damaged file is kept as NAME.1 (the next free\n"
     "number). 'par2 repair NAME_parts.par2'\n"
-    "does the same without Quorvanteline.\n"
+    "does the same without Quorvanteline. When every file matches the recovery\n"
+    "data and a line of NAME_parts.sha256 does not, the list is kept as\n"
+    "NAME_parts.sha256.1 and a new one is written from the files.\n"
     "\n";
 
 const char streamsText[] =

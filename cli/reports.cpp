@@ -181,12 +181,19 @@ void printMergeSummary(const std::string& folder)
     const InfoRecord& record = report.record;
     const std::string merged = placedIn(folder, mergedName(report.baseName, record.extension));
     const char* checked = jobState.checksumsChecked.load(std::memory_order_relaxed) ? "every part matched its checksum"
+                          : !report.recovery.damagedLines.empty()
+                              ? "checked against the list and the recovery data (the list is damaged)"
                           : report.recovery.unlistedChecked ? "checked against the recovery data (no checksum list)"
                                                             : "only sizes were checked (no checksum list)";
     std::printf("merged %s (%d bytes); %s\n", quotedName(merged).c_str(), record.fileSize, checked);
     for (const int32_t fileNumber : report.recovery.rebuilt)
         std::printf("rebuilt %s from the recovery data\n",
                     quotedName(fileNameOf(setFileOf(report, fileNumber))).c_str());
+}
+
+void printMergeWarnings()
+{
+    printListLines(lastSetReport());
 }
 
 namespace {
@@ -215,6 +222,9 @@ int reportRepair(const std::string& file, const RepairResult& result)
         std::printf("The part set is whole: nothing to repair.\n");
         return exitSuccess;
     case RepairOutcome::Repaired:
+        if (!result.listKeptAs.empty())
+            std::printf("wrote %s anew from the files the recovery data proves; the damaged list is kept as %s\n",
+                        quotedName(report.listName).c_str(), quotedName(result.listKeptAs).c_str());
         for (std::size_t index = 0; index < result.rebuiltFiles.size(); ++index) {
             const std::string& keptAs = result.keptAs[index];
             std::printf("rebuilt %s from the recovery data%s\n",
@@ -257,6 +267,11 @@ int reportVerify(const std::string& file, const SetReport& report)
             std::printf("The part set is whole: %d parts, %d bytes; sizes only, the set has no checksum list.\n",
                         record.partCount, record.fileSize);
         return exitSuccess;
+    }
+    if (!report.recovery.damagedLines.empty()) {
+        printError(report.listName, "the set's files match the recovery data: quorvanteline-cli repair " +
+                                        quotedName(file) + " keeps this list and writes a new one from them");
+        return exitRefused;
     }
     if (report.totalSize != record.fileSize)
         printError(file, "the parts hold " + std::to_string(report.totalSize) + " bytes; the original file had " +

@@ -34,6 +34,10 @@ void warnOfLeftoverParts(const std::string& baseName, int32_t partCount);
 // -C folder when one was given, the name quoted.
 void printMergeSummary(const std::string& folder);
 
+// What the merge that has just succeeded found wrong with the set's list, when anything
+// (a list whose lines the recovery data contradicts); printed with --quiet too.
+void printMergeWarnings();
+
 // What the set's recovery data can do for a set that is not whole: how many files are
 // damaged or missing and how many it can rebuild, each of those with the command that
 // rebuilds it. Nothing for a set without recovery data, or whose recovery was not judged.

@@ -16,7 +16,7 @@ uint32_t mergeWorker(void* argument)
 
     keepSetReport(passOverSet(path, &outputFolder));
     const StatusCode code = mergeOutcomeOf(lastSetReport());
-    if (code == StatusOk && lastSetReport().listCoversSet())
+    if (code == StatusOk && lastSetReport().listCoversSet() && lastSetReport().recovery.damagedLines.empty())
         jobState.checksumsChecked.store(true, std::memory_order_relaxed);
     endJob(code);
     return 0;

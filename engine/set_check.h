@@ -76,6 +76,10 @@ struct RecoveryVerdict {
     std::vector<int32_t> rebuilt;      // the files a merge rebuilt and used
     std::vector<int32_t> rejected;     // rebuilt, but failing the recovery checksums or the list
     bool unlistedChecked = false;      // files without a line were judged by its checksums
+    // Every file of the set matches its recovery checksums, but the list's lines for these
+    // files (0 the info file) hold other digests: the list is the damaged file, and the
+    // files count as sound.
+    std::vector<int32_t> damagedLines;
     // Of a whole set that verify checked: recovery files are there, but they cannot rebuild
     // each file of the set (damaged, missing a volume, or of another set).
     bool spent = false;
@@ -136,7 +140,7 @@ struct SetReport {
     bool whole() const
     {
         return recordCode == StatusOk && partsSound() && listState != ListState::Unreadable &&
-               (listState == ListState::Absent || listCoversSet());
+               (listState == ListState::Absent || listCoversSet()) && recovery.damagedLines.empty();
     }
 };
 

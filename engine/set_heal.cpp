@@ -13,15 +13,21 @@ std::string setFileName(const std::string& baseName, int32_t fileNumber)
     return fileNumber == 0 ? infoName(baseName) : partName(baseName, fileNumber);
 }
 
-// The index of the set's file `fileNumber` in the recovery set, or the set's size when the
-// recovery set does not hold it.
-std::size_t entryOf(const SetRecovery& recovery, const std::string& baseName, int32_t fileNumber)
+// The index of the file at `path` in the recovery set, by its name, or the set's size when
+// the recovery set does not hold it.
+std::size_t entryNamed(const SetRecovery& recovery, const std::string& path)
 {
-    const std::string name = fileNameOf(setFileName(baseName, fileNumber));
+    const std::string name = fileNameOf(path);
     const auto& files = recovery.set.files;
     const auto found =
         std::find_if(files.begin(), files.end(), [&name](const Par2FileEntry& entry) { return entry.name == name; });
     return static_cast<std::size_t>(found - files.begin());
+}
+
+// The index of the set's file `fileNumber` in the recovery set, as entryNamed.
+std::size_t entryOf(const SetRecovery& recovery, const std::string& baseName, int32_t fileNumber)
+{
+    return entryNamed(recovery, setFileName(baseName, fileNumber));
 }
 
 // The path in the set's folder of each file of the recovery set that bears one of the
@@ -207,6 +213,65 @@ void judgeUnlistedByRecovery(SetReport& report)
     }
 }
 
+namespace {
+
+// The files whose lines hold other digests, when they are all the damage the pass found
+// and each is known by number; empty otherwise.
+std::vector<int32_t> filesOfDamagedLines(const SetReport& report)
+{
+    const PartList& changed = report.changedParts;
+    const bool onlyLines = report.missingParts.count == 0 && report.wrongSizeParts.count == 0 &&
+                           report.repeatedParts.count == 0 && report.totalSize == report.record.fileSize &&
+                           changed.count == static_cast<int32_t>(changed.first.size());
+    if (report.recordCode != StatusOk || report.stopped || !report.listRead() || !onlyLines)
+        return {};
+    std::vector<int32_t> files = changed.first;
+    if (report.infoChanged)
+        files.insert(files.begin(), 0);
+    return files;
+}
+
+// Whether the file at `path` is described in the recovery set and matches its checksums.
+bool matchesRecovery(const SetRecovery& recovery, const std::string& path)
+{
+    const std::size_t entry = entryNamed(recovery, path);
+    return entry < recovery.set.files.size() && recovery.set.files[entry].described &&
+           par2FileMatches(recovery.set.files[entry], recovery.set.sliceSize, path);
+}
+
+// Whether every file of `files` matches its recovery checksums while the list does not
+// (a recovery set that covers the list too and vouches for it says that the files, not the
+// list, are damaged: the recovery data was made over them so).
+bool allMatchRecovery(const SetReport& report, const std::vector<int32_t>& files)
+{
+    SetRecovery recovery;
+    recovery.paths = recoveryFilesOf(report.baseName);
+    if (recovery.paths.empty() || readPar2Set(recovery.paths, recovery.set).status != Par2FilesStatus::Ok ||
+        matchesRecovery(recovery, checksumListName(report.baseName)))
+        return false;
+    return std::all_of(files.begin(), files.end(), [&](int32_t fileNumber) {
+        return matchesRecovery(recovery, setFileName(report.baseName, fileNumber));
+    });
+}
+
+void judgeListLinesByRecovery(SetReport& report)
+{
+    std::vector<int32_t> files = filesOfDamagedLines(report);
+    if (files.empty() || !allMatchRecovery(report, files))
+        return;
+    report.recovery.damagedLines = std::move(files);
+    report.changedParts = PartList();
+    report.infoChanged = false;
+}
+
+}  // namespace
+
+void judgeByRecovery(SetReport& report)
+{
+    judgeUnlistedByRecovery(report);
+    judgeListLinesByRecovery(report);
+}
+
 void judgeRecoveryOfWholeSet(SetReport& report)
 {
     SetRecovery recovery;
@@ -227,24 +292,93 @@ void judgeRecoveryOfWholeSet(SetReport& report)
 namespace {
 
 // Without a record the parts are not walked: the damaged files are the info file and the
-// parts of the recovery set's names that are missing.
-void addMissingParts(const SetReport& report, const SetRecovery& recovery, std::vector<int32_t>& damaged)
+// parts of the recovery set's names that are missing or, where the recovery set describes
+// them, fail its checksums.
+void addDamagedParts(const SetReport& report, const SetRecovery& recovery, std::vector<int32_t>& damaged)
 {
     const auto files = static_cast<int32_t>(recovery.set.files.size());
     for (int32_t partNumber = 1; partNumber < files; ++partNumber) {
-        if (entryOf(recovery, report.baseName, partNumber) < recovery.set.files.size() &&
-            sizeOfFileAt(partName(report.baseName, partNumber)) < 0)
+        const std::size_t entry = entryOf(recovery, report.baseName, partNumber);
+        const std::string path = partName(report.baseName, partNumber);
+        if (entry >= recovery.set.files.size())
+            continue;
+        if (recovery.set.files[entry].described ? !matchesRecovery(recovery, path) : sizeOfFileAt(path) < 0)
             damaged.push_back(partNumber);
     }
 }
 
-// Whether the recovery data rebuilds every file of `damaged` together.
-bool rebuildsAll(const SetRecovery& recovery, const std::string& baseName, const std::vector<int32_t>& damaged)
+// The length the info record implies for part `fileNumber`: the full part size for every
+// part but the last, what the full parts leave of the file's size for the last; -1 without
+// a full part to go by.
+int64_t impliedLength(const SetReport& report, int32_t fileNumber)
+{
+    const InfoRecord& record = report.record;
+    if (report.fullPartSize < 0)
+        return -1;
+    return fileNumber < record.partCount ? report.fullPartSize
+                                         : record.fileSize - int64_t{record.partCount - 1} * report.fullPartSize;
+}
+
+// The entry that stands for file `fileNumber` when its FileDesc was lost in every copy: the
+// one entry without a description, when the recovery set covers the set's files alone and
+// every other one has an entry by its name; the set's size otherwise.
+std::size_t undescribedEntryOf(const SetReport& report, const SetRecovery& recovery, int32_t fileNumber)
+{
+    const auto& files = recovery.set.files;
+    const auto isUndescribed = [](const Par2FileEntry& entry) { return !entry.described; };
+    if (files.size() != static_cast<std::size_t>(report.record.partCount) + 1 ||
+        std::count_if(files.begin(), files.end(), isUndescribed) != 1)
+        return files.size();
+    for (int32_t other = 0; other <= report.record.partCount; ++other) {
+        if (other != fileNumber && entryOf(recovery, report.baseName, other) >= files.size())
+            return files.size();
+    }
+    return static_cast<std::size_t>(std::find_if(files.begin(), files.end(), isUndescribed) - files.begin());
+}
+
+// A damaged part whose FileDesc or IFSC was lost in every copy is described from the info
+// record (its name, and the length the record implies when its FileDesc is lost), when the
+// list has a line for it: its rebuilt bytes are then judged by that line alone.
+void describeFromRecord(const SetReport& report, SetRecovery& recovery, int32_t fileNumber)
+{
+    const int64_t length = fileNumber == 0 ? -1 : impliedLength(report, fileNumber);
+    if (report.recordCode != StatusOk || length < 0 || !hasLine(report, fileNumber))
+        return;
+    std::size_t entry = entryOf(recovery, report.baseName, fileNumber);
+    if (entry >= recovery.set.files.size())
+        entry = undescribedEntryOf(report, recovery, fileNumber);
+    if (entry >= recovery.set.files.size() || recovery.set.files[entry].checksummed)
+        return;
+    Par2FileEntry& file = recovery.set.files[entry];
+    if (!file.described) {
+        file.name = fileNameOf(setFileName(report.baseName, fileNumber));
+        file.length = static_cast<uint64_t>(length);
+        file.described = true;
+    }
+    file.judgedElsewhere = true;
+}
+
+// Whether the length the recovery set records for part `fileNumber`, which a rebuild cuts
+// it to, is the one the info record implies: the full part size for every part but the
+// last, what the full parts leave of the file's size for the last. Without a sound record,
+// or with no full part to go by, the walk over the rebuilt set judges the length alone.
+bool lengthAgrees(const SetReport& report, const Par2FileEntry& entry, int32_t fileNumber)
+{
+    const int64_t expected = impliedLength(report, fileNumber);
+    if (fileNumber == 0 || report.recordCode != StatusOk || expected < 0)
+        return true;
+    return entry.length == static_cast<uint64_t>(expected);
+}
+
+// Whether the recovery data rebuilds every file of `damaged` together, each at the length
+// the record implies.
+bool rebuildsAll(const SetReport& report, const SetRecovery& recovery, const std::vector<int32_t>& damaged)
 {
     std::vector<std::size_t> entries;
     for (const int32_t fileNumber : damaged) {
-        entries.push_back(entryOf(recovery, baseName, fileNumber));
-        if (entries.back() >= recovery.set.files.size())
+        entries.push_back(entryOf(recovery, report.baseName, fileNumber));
+        if (entries.back() >= recovery.set.files.size() ||
+            !lengthAgrees(report, recovery.set.files[entries.back()], fileNumber))
             return false;
     }
     return checkPar2FilesRebuild(recovery.set, entries) == Par2RebuildStatus::Ok;
@@ -261,7 +395,7 @@ bool judgeSetRecovery(SetReport& report, SetRecovery& recovery)
     const bool read =
         !recovery.paths.empty() && readPar2Set(recovery.paths, recovery.set).status == Par2FilesStatus::Ok;
     if (read && report.recordCode != StatusOk)
-        addMissingParts(report, recovery, damaged);
+        addDamagedParts(report, recovery, damaged);
     verdict.damagedFiles = onlyCounted + static_cast<int32_t>(damaged.size());
     if (!read)
         return false;
@@ -270,9 +404,12 @@ bool judgeSetRecovery(SetReport& report, SetRecovery& recovery)
     // Without a record, a set's parts are at most the recovery set's files.
     const auto partCount =
         report.recordCode == StatusOk ? report.record.partCount : static_cast<int32_t>(recovery.set.files.size());
+    // One damaged file may have lost its FileDesc or IFSC; more cannot be told apart.
+    if (damaged.size() == 1)
+        describeFromRecord(report, recovery, damaged.front());
     recovery.inputPaths = inputPathsOf(recovery.set, report.baseName, partCount);
     // Files only counted are not known by name, so nothing can be rebuilt for them.
-    if (onlyCounted == 0 && !damaged.empty() && rebuildsAll(recovery, report.baseName, damaged))
+    if (onlyCounted == 0 && !damaged.empty() && rebuildsAll(report, recovery, damaged))
         verdict.rebuildable = damaged;
     return true;
 }

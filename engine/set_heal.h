@@ -27,6 +27,12 @@ std::vector<int32_t> damagedFilesOf(const SetReport& report);
 // counts as changed in the report. Files that did not open are left to the report.
 void judgeUnlistedByRecovery(SetReport& report);
 
+// Judges a set whose list holds other digests than its files by the recovery checksums:
+// when every file its lines contradict matches them, and nothing else of the set is
+// missing or damaged, the list is the damaged file (RecoveryVerdict::damagedLines) and the
+// files count as sound. Then judges the files without a line as judgeUnlistedByRecovery.
+void judgeByRecovery(SetReport& report);
+
 // For a whole set: notes in the report when it has recovery files that cannot rebuild every
 // one of its files.
 void judgeRecoveryOfWholeSet(SetReport& report);
@@ -44,7 +50,8 @@ struct SetRecovery {
 // damaged files together (then each is rebuildable; otherwise none is, as rebuilding some
 // would not make the set whole); the verdict goes into the report. Without a sound info
 // record, the damaged files are the info file and the parts the recovery data names that
-// are missing. False when there is no recovery data to read.
+// are missing or fail its checksums. A single damaged part whose FileDesc or IFSC was lost
+// in every copy is rebuildable only when the list has a line for it, which then judges it. False when there is no recovery data to read.
 bool judgeSetRecovery(SetReport& report, SetRecovery& recovery);
 
 // Where file `fileNumber` of the set is rebuilt: beside the merged file in `folder`, under a

@@ -459,7 +459,7 @@ SetReport passOverSet(const std::string& setFilePath, const std::string* outputF
 {
     SetReport report = walkSet(setFilePath, outputFolder, {});
     if (!report.stopped)
-        judgeUnlistedByRecovery(report);
+        judgeByRecovery(report);
     SetRecovery recovery;
     if (outputFolder == nullptr && report.whole())
         judgeRecoveryOfWholeSet(report);

@@ -2,6 +2,7 @@
 
 #include "common/file_io.h"
 #include "common/file_failure.h"
+#include "engine/list_rewrite.h"
 #include "engine/part_set.h"
 #include "engine/set_heal.h"
 #include "engine/set_pass.h"
@@ -117,6 +118,41 @@ bool installRebuilt(RepairResult& result, const std::vector<RebuiltFile>& rebuil
     return true;
 }
 
+// Puts the set's old list back in place of the new one, which goes back to `temporary`.
+void undoNewList(const RepairResult& result, const std::string& temporary)
+{
+    FileProblem undoProblem;
+    renameToFreeName(result.report.listName, temporary, undoProblem);
+    renameToFreeName(result.listKeptAs, result.report.listName, undoProblem);
+}
+
+// Writes a new list from the set's files, which the recovery data proved, and installs it
+// in place of the damaged one, kept as NAME_parts.sha256.N; undone unless the set is whole
+// with it.
+RepairResult rewriteList(const std::string& setFilePath, RepairResult result)
+{
+    const SetReport& report = result.report;
+    const std::string temporary = newListName(report.baseName);
+    FileProblem problem;
+    if (!removeRegularFileOrLink(temporary, problem))
+        return failed(result, temporary, {FailureNotRemoved, problem.error});
+    std::string failedPath;
+    if (!writeListOfSet(report.baseName, report.record.partCount, temporary, failedPath, problem))
+        return failed(result, failedPath, problem);
+    if (!installOne(report.listName, temporary, result.listKeptAs, problem)) {
+        removeAll({{0, temporary}});
+        return failed(result, report.listName, problem);
+    }
+    if (checkPartSet(setFilePath).whole()) {
+        result.outcome = RepairOutcome::Repaired;
+        return result;
+    }
+    undoNewList(result, temporary);
+    removeAll({{0, temporary}});
+    result.listKeptAs.clear();
+    return failed(result, report.listName, {FailureNotAsSplit, 0});
+}
+
 }  // namespace
 
 RepairResult repairSet(const std::string& setFilePath)
@@ -125,6 +161,8 @@ RepairResult repairSet(const std::string& setFilePath)
     result.report = checkPartSet(setFilePath);
     if (result.report.whole())
         return result;
+    if (!result.report.recovery.damagedLines.empty())
+        return rewriteList(setFilePath, result);
     if (result.report.recovery.rebuildable.empty()) {
         result.outcome = RepairOutcome::CannotRebuild;
         return result;
@@ -153,4 +191,5 @@ void removeLeftRebuilds(const std::string& baseName, int32_t partCount)
     FileProblem notRemoved;  // one that stays is refused when a rebuild makes it anew
     for (int32_t fileNumber = 0; fileNumber <= partCount; ++fileNumber)
         removeRegularFileOrLink(rebuildingName(std::string(), baseName, fileNumber), notRemoved);
+    removeRegularFileOrLink(newListName(baseName), notRemoved);
 }

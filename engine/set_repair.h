@@ -13,6 +13,12 @@
 // file, when there is one, is renamed to NAME.1 (the next free number), so that nothing the
 // user had is lost, and the rebuilt one takes its name. A failed rename undoes the renames
 // made and removes the temporary files.
+//
+// When every file of the set matches the recovery data and the list's lines for some do
+// not, the list is the damaged file: a new one is written from the files under a temporary
+// name, the old one renamed to NAME_parts.sha256.1 (the next free number), and the new one
+// renamed into its place; the set is then checked again, and the renames undone when it is
+// not whole.
 
 enum class RepairOutcome {
     Whole,          // nothing to repair
@@ -26,6 +32,8 @@ struct RepairResult {
     SetReport report;                   // the set as the repair found it
     std::vector<int32_t> rebuiltFiles;  // each 0 the info file, 1 to partCount a part
     std::vector<std::string> keptAs;    // each rebuilt file's damaged one's new name; empty when it was missing
+    // When the list was the damaged file: its new name; a new list took its place.
+    std::string listKeptAs;
     std::string failedPath;
     FileProblem problem;
 };

@@ -328,7 +328,8 @@ std::vector<uint64_t> lostSlicesOf(const SetRebuild& job, const Par2RebuildTarge
     keepsSlices = false;
     const Par2FileEntry& entry = job.set.files[target.file];
     const std::string& path = job.inputPaths[target.file];
-    if (!target.outputPath.empty() && sizeOfFileAt(path) == static_cast<int64_t>(entry.length)) {
+    if (!target.outputPath.empty() && !entry.judgedElsewhere &&
+        sizeOfFileAt(path) == static_cast<int64_t>(entry.length)) {
         Par2FileCheck check;
         startPar2FileCheck(check, entry, job.set.sliceSize);
         const bool read = checkFileAt(path, check);
@@ -347,7 +348,7 @@ std::vector<uint64_t> lostSlicesOf(const SetRebuild& job, const Par2RebuildTarge
 Par2RebuildStatus planSetRebuild(SetRebuild& job)
 {
     for (const Par2RebuildTarget& target : job.targets)
-        if (!job.set.files[target.file].described || !job.set.files[target.file].checksummed)
+        if (!par2EntryRebuildable(job.set.files[target.file]))
             return Par2RebuildStatus::FileNotDescribed;
     if (!par2InputSlices(job.set, job.inputs))
         return Par2RebuildStatus::OtherFileUnknown;
@@ -498,7 +499,8 @@ Par2FilesResult solveStripes(SetRebuild& job)
     return {};
 }
 
-// Closes the outputs and checks each against its file's recovery checksums.
+// Closes the outputs and checks each against its file's recovery checksums; one judged
+// elsewhere, by its length alone.
 Par2FilesResult closeAndCheckOutputs(SetRebuild& job, Par2FilesResult result)
 {
     for (std::size_t t = 0; t < job.outputs.size(); ++t) {
@@ -507,9 +509,10 @@ Par2FilesResult closeAndCheckOutputs(SetRebuild& job, Par2FilesResult result)
             continue;
         if (!closeFile(job.outputs[t]) && result.status == Par2FilesStatus::Ok)
             result = failure(Par2FilesStatus::WriteFailed, path);
-        const bool matches = job.checkedAsWritten[t]
-                                 ? finishPar2FileCheck(job.checks[t])
-                                 : par2FileMatches(job.set.files[job.targets[t].file], job.set.sliceSize, path);
+        const Par2FileEntry& entry = job.set.files[job.targets[t].file];
+        const bool matches = entry.judgedElsewhere     ? sizeOfFileAt(path) == static_cast<int64_t>(entry.length)
+                             : job.checkedAsWritten[t] ? finishPar2FileCheck(job.checks[t])
+                                                       : par2FileMatches(entry, job.set.sliceSize, path);
         if (result.status == Par2FilesStatus::Ok && !matches)
             result = failure(Par2FilesStatus::RebuiltMismatch, path);
     }

@@ -77,7 +77,8 @@ struct Par2RebuildTarget {
 // is singular) and the missing slices are solved for in stripes, with the buffers held
 // near 32 MiB however many are missing; time grows with (present slices + M) x M for M
 // missing slices. Every output is checked against its file's slice MD5s and CRC-32s and
-// its MD5; when one fails, or anything fails, every output is removed.
+// its MD5 (one judged elsewhere by its length alone); when one fails, or anything fails,
+// every output is removed.
 Par2FilesResult rebuildFilesWithPar2(const Par2Set& set, const std::vector<Par2RebuildTarget>& targets,
                                      const std::vector<std::string>& par2Paths,
                                      const std::vector<std::string>& inputPaths);

@@ -63,6 +63,10 @@ struct Par2FileEntry {
     uint64_t length = 0;
     std::string name;
     bool checksummed = false;  // an IFSC was found with one entry per slice
+    // Without an intact FileDesc or IFSC, described by the caller (its name and length): a
+    // rebuild makes it, checks nothing but its length, and leaves its bytes to the caller to
+    // judge.
+    bool judgedElsewhere = false;
     std::vector<Par2SliceChecksum> slices;
 };
 

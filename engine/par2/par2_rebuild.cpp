@@ -113,12 +113,17 @@ std::vector<Par2InputWindow> par2RebuildWindows(const Par2Set& set, Par2LostSlic
     return windows;
 }
 
+bool par2EntryRebuildable(const Par2FileEntry& entry)
+{
+    return entry.described && (entry.checksummed || entry.judgedElsewhere);
+}
+
 bool par2InputSlices(const Par2Set& set, std::vector<Par2LostSlice>& slices)
 {
     slices.clear();
     for (std::size_t file = 0; file < set.files.size(); ++file) {
         const Par2FileEntry& entry = set.files[file];
-        if (!entry.described || !entry.checksummed)
+        if (!par2EntryRebuildable(entry))
             return false;
         const uint64_t count = par2SliceCount(entry.length, set.sliceSize);
         if (count > par2MostInputSlices - slices.size())
@@ -167,7 +172,7 @@ Par2RebuildStatus planPar2Rebuild(const Par2Set& set, const std::vector<int32_t>
 Par2RebuildStatus checkPar2FilesRebuild(const Par2Set& set, const std::vector<std::size_t>& lostFiles)
 {
     for (std::size_t file : lostFiles)
-        if (file >= set.files.size() || !set.files[file].described || !set.files[file].checksummed)
+        if (file >= set.files.size() || !par2EntryRebuildable(set.files[file]))
             return Par2RebuildStatus::FileNotDescribed;
     std::vector<Par2LostSlice> inputs;
     if (!par2InputSlices(set, inputs))

@@ -88,9 +88,14 @@ struct Par2InputWindow {
 std::vector<Par2InputWindow> par2RebuildWindows(const Par2Set& set, Par2LostSlice lost, uint64_t offset,
                                                 std::size_t width);
 
+// Whether a rebuild can take `entry` as an input or a target: described, and checksummed or
+// judged elsewhere (Par2FileEntry::judgedElsewhere).
+bool par2EntryRebuildable(const Par2FileEntry& entry);
+
 // Every input slice of the set in input order (Main's file order, then slice by slice): the
 // file and slice of input number i is slices[i]. False when a file is not described and
-// checksummed (its slice count is then unknown) or the set has more than PAR2's inputs.
+// checksummed or judged elsewhere (its slice count is then unknown) or the set has more
+// than PAR2's inputs.
 bool par2InputSlices(const Par2Set& set, std::vector<Par2LostSlice>& slices);
 
 // The exponents of the set's intact recovery slices, each once, in the order found; and

@@ -1,7 +1,9 @@
 # bash completion for quorvanteline-cli                            -*- shell-script -*-
 # Commands, the options each command takes, .qv and .qvo files (and the folders on the
 # way to them) for merge and verify, .par2 files too for repair, any file for split, and
-# folders for -C.
+# folders for -C. A split with -r R writes recovery data (NAME_parts.par2 and R volumes)
+# that rebuilds any R lost or damaged files, with 'par2 repair NAME_parts.par2' too; merge
+# and verify use it, so a merge heals the set, and repair rebuilds the files in place.
 
 _quorvanteline_cli_options()
 {

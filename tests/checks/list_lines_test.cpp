@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -31,6 +32,15 @@ SetReport readList(int32_t formattedLines, int32_t codePageLines, std::vector<in
     for (const int32_t partNumber : unlisted)
         report.unlistedParts.add(partNumber);
     report.infoUnlisted = infoUnlisted;
+    return report;
+}
+
+// A list with a line for every file, whose lines for `files` (0 the info file) hold other
+// digests than the files, which match the recovery data.
+SetReport damagedLines(std::vector<int32_t> files)
+{
+    SetReport report = readList(4, 0, {}, false);
+    report.recovery.damagedLines = std::move(files);
     return report;
 }
 
@@ -84,6 +94,15 @@ const ListRow listRows[] = {
      readList(4, 2, {2}, true),
      {"{L}: " + codePageSome, "{L}: holds no line for {2}", "{L}: holds no line for {I}"},
      "{L}: holds no line for 2 files of the set; it " + codePageSome},
+    {"a damaged line for a part",
+     damagedLines({2}),
+     {"{L}: its line for {2} is damaged; the part matches the recovery data"},
+     "{L}: its line for {2} is damaged; the part matches the recovery data"},
+    {"damaged lines for the info file and a part",
+     damagedLines({0, 2}),
+     {"{L}: its line for {I} is damaged; the info file matches the recovery data",
+      "{L}: its line for {2} is damaged; the part matches the recovery data"},
+     "{L}: its lines for 2 files of the set are damaged; the files match the recovery data"},
 };
 
 // `text` with the stand-ins of ListRow replaced by the names as `shown` writes them.

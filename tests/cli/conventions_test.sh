@@ -10,9 +10,11 @@ source "$(dirname "${BASH_SOURCE[0]}")/test_preamble.sh"
 program=quorvanteline-cli
 try="Try '$program --help' for more information."
 
-# The files the cases read: a file to split, a whole set, a set without its part 2, a set
+# The files the cases read: a file to split, one of 32,768 bytes (more parts of a byte than
+# recovery data holds), a whole set, a set without its part 2, a set
 # whose part 2 is one byte short and a set whose info file holds no valid record.
 printf 0123456789 >r.txt
+truncate -s 32768 big.bin
 mkdir sets
 for name in whole gone short; do
     printf 0123456789 >"sets/$name.txt"
@@ -97,6 +99,7 @@ merge outcome on a full device|74|@full|write error on standard output: No space
 a refused value|20||r.txt: Not an acceptable value|split r.txt --parts 0
 a refused text|20||r.txt: Please write positive integers only|split r.txt --size 1e3
 more recovery slices than files|20||r.txt: --recovery takes 1 to 3 for this set: recovery slices, each rebuilding one lost or damaged file, at most 100 and at most the set's files (its parts and its info file)|split r.txt -n 2 --recovery=4
+more parts than recovery data holds|20||big.bin: With recovery data a file can be split into at most 32,767 parts|split big.bin -n 32768 -r 1
 recovery for a merge|64||option '--recovery' does not go with merge\n@try|merge r_part1.qv -r 1
 a refused count|20||r.txt: Selected value for Number of Parts is too large; can't continue.|split r.txt --parts 11
 a file that cannot be opened|1||absent.txt: No such file or directory\nabsent.txt: Input File cannot be opened|split absent.txt --parts 2
@@ -108,6 +111,7 @@ a merge of a file of no set|5||r.txt: The file selected is not valid for merging
 TABLE
 
 [ -e r_part2.qv ] && pass || fail "the split whose outcome was lost did not run"
+[ -e big_part1.qv ] && fail "a split refused for its recovery data wrote a part" || pass
 
 # The help lists every command, every option and every exit status met above.
 for text in "split -n N FILE" "split -s KB FILE" "merge FILE" "verify FILE" "-n, --parts=N" "-s, --size=KB" \

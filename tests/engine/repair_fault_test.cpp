@@ -97,4 +97,50 @@ INSTANTIATE_TEST_SUITE_P(Repair, RepairRenameTest,
                              return std::string(info.param.name);
                          });
 
+// A repair of a set whose list is the damaged file (its line for part 2 holds another
+// digest): a failed rename of the old list aside or of the new list in leaves the list as it
+// was and no temporary list; the repair that follows keeps the old list as .1 and writes the
+// split's list again.
+class ListRenameTest : public ::testing::TestWithParam<RenameFault> {
+protected:
+    void TearDown() override { resetFaults(); }
+};
+
+TEST_P(ListRenameTest, UndoesWhatItRenamedAndKeepsTheDamagedList)
+{
+    TempDir dir;
+    writeFile(dir.path("data.bin"), std::string(30000, 'q') + "tail");
+    splitWorker(makeSplitRequest(10000, dir.path("data.bin").c_str(), -1, "", 1));
+    const std::string list = dir.path("data_parts.sha256");
+    const std::string written = readFile(list);
+    std::string damaged = written;
+    const std::size_t digest = damaged.find("  data_part2.qv\n") - 64;
+    damaged[digest] = damaged[digest] == '0' ? '1' : '0';
+    writeFile(list, damaged);
+
+    failCallsOn("renameNoReplace", GetParam().failingName, EACCES);
+    const RepairResult result = repairSet(dir.path("data_part1.qv"));
+
+    EXPECT_EQ(result.outcome, RepairOutcome::Failed);
+    EXPECT_EQ(result.failedPath, list);
+    EXPECT_EQ(result.problem.error, EACCES);
+    EXPECT_EQ(readFile(list), damaged);
+    EXPECT_FALSE(fileExists(list + ".1"));
+    EXPECT_FALSE(fileExists(list + ".rebuilding"));
+
+    resetFaults();
+    const RepairResult again = repairSet(dir.path("data_part1.qv"));
+    EXPECT_EQ(again.outcome, RepairOutcome::Repaired);
+    EXPECT_EQ(again.listKeptAs, list + ".1");
+    EXPECT_EQ(readFile(list), written);
+    EXPECT_EQ(readFile(list + ".1"), damaged);
+}
+
+INSTANTIATE_TEST_SUITE_P(Repair, ListRenameTest,
+                         ::testing::Values(RenameFault{"DamagedListAside", "data_parts.sha256.1"},
+                                           RenameFault{"NewListIn", "data_parts.sha256.rebuilding"}),
+                         [](const ::testing::TestParamInfo<RenameFault>& info) {
+                             return std::string(info.param.name);
+                         });
+
 }  // namespace

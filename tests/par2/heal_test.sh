@@ -21,6 +21,14 @@ flip_byte() {
     printf "\\$(printf '%03o' $((byte ^ 255)))" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none
 }
 
+# damage_line LIST NAME: changes the first digit of NAME's line in LIST, so the line holds
+# another digest.
+damage_line() {
+    local digit
+    digit=$(grep "  $2\$" "$1" | cut -c1)
+    sed -i "s/^$digit\(.*  $2\)\$/$([ "$digit" = 0 ] && echo 1 || echo 0)\1/" "$1"
+}
+
 # The set's files and their digests, to see that a merge changed none of them.
 set_state() { (cd "$1" && ls -1 && sha256sum report_part* report_parts* 2>/dev/null || true); }
 
@@ -57,6 +65,54 @@ heals "$work/ours" "rm report_part7.qv" report_part7.qv
 heals "$work/ours" "truncate -s 100 report_part5.qv" report_part5.qv
 # Without a list, files are judged by the recovery checksums.
 heals "$work/ours" "rm report_parts.sha256 && flip_byte report_part2.qv 3" report_part2.qv
+# damage_packets TYPE NAME: breaks the MD5 of every packet of TYPE (FileDesc or IFSC) that
+# describes NAME, in every .par2 file of the folder, so that no copy of it is intact.
+damage_packets() {
+    python3 - "$1" "$2" ./*.par2 <<'PY'
+import struct, sys
+kind, name, paths = b"PAR 2.0\0" + sys.argv[1].encode(), sys.argv[2].encode(), sys.argv[3:]
+files = {path: bytearray(open(path, "rb").read()) for path in paths}
+def packets(data):  # offset, length and type of each packet
+    at = data.find(b"PAR2\0PKT")
+    while at >= 0:
+        length = struct.unpack_from("<Q", data, at + 8)[0]
+        yield at, length, bytes(data[at + 48:at + 64])
+        at = data.find(b"PAR2\0PKT", at + max(length, 8))
+ids = {bytes(data[at + 64:at + 80]) for data in files.values() for at, length, type_ in packets(data)
+       if type_.startswith(b"PAR 2.0\0FileDesc") and bytes(data[at + 120:at + length]).rstrip(b"\0") == name}
+assert ids, "no FileDesc names " + sys.argv[2]
+for path, data in files.items():
+    for at, length, type_ in packets(data):
+        if type_.rstrip(b"\0") == kind and bytes(data[at + 64:at + 80]) in ids:
+            data[at + 70] ^= 0xFF
+    open(path, "wb").write(data)
+PY
+}
+
+# The FileDesc or the IFSC of the lost part damaged in every copy: the info record gives
+# its name and length, and its line of the list judges the rebuilt bytes.
+heals "$work/ours" "damage_packets FileDesc report_part3.qv && rm report_part3.qv" report_part3.qv
+heals "$work/ours" "damage_packets IFSC report_part3.qv && rm report_part3.qv" report_part3.qv
+heals "$work/ours" "damage_packets FileDesc report_part7.qv && rm report_part7.qv" report_part7.qv
+heals "$work/ours" "damage_packets IFSC report_part2.qv && flip_byte report_part2.qv 3" report_part2.qv
+# Without a line for it they are never made: the merge fails as without recovery data (a
+# part missing, exit 7); with a line that they do not match they are not used (exit 13, as
+# for any rebuilt file that fails its line).
+for case in "7|rm report_parts.sha256 && damage_packets FileDesc report_part3.qv && rm report_part3.qv" \
+    "13|damage_packets IFSC report_part3.qv && damage_line report_parts.sha256 report_part3.qv && rm report_part3.qv"; do
+    expected=${case%%|*} damage=${case#*|}
+    rm -rf "$work/critical" && cp -r "$work/ours" "$work/critical" && (cd "$work/critical" && eval "$damage")
+    status=0
+    "$cli" merge "$work/critical/report_part1.qv" >"$work/out" 2>&1 || status=$?
+    [ "$status" -eq "$expected" ] || fail "$damage: merge exits $status, not $expected"
+    grep -q "^rebuilt" "$work/out" && fail "$damage: a part without its critical packets is called rebuilt"
+done
+rm -rf "$work/critical" && cp -r "$work/ours" "$work/critical"
+(cd "$work/critical" && rm report_parts.sha256 && damage_packets FileDesc report_part3.qv && rm report_part3.qv)
+"$cli" merge "$work/critical/report_part1.qv" >"$work/out" 2>&1 || true
+grep -q "1 file is damaged or missing; the recovery data can rebuild 0 of them" "$work/out" ||
+    fail "without a list, a part without its FileDesc is counted as rebuildable"
+
 # The info file first: the record, the merged name and the part count come from it.
 heals "$work/ours" "rm report_part0.qvo" report_part0.qvo
 heals "$work/ours" "echo no record >report_part0.qvo" report_part0.qvo
@@ -67,6 +123,11 @@ mkdir "$work/twice" && cp "$work/original" "$work/twice/report.bin"
 heals "$work/twice" "rm report_part2.qv report_part5.qv" report_part2.qv report_part5.qv
 heals "$work/twice" "flip_byte report_part1.qv 0 && truncate -s 50 report_part7.qv" report_part1.qv report_part7.qv
 heals "$work/twice" "rm report_part0.qvo report_part6.qv" report_part0.qvo report_part6.qv
+# Without the info file a part that is there but fails the recovery checksums is damaged
+# too: two files, which two recovery slices rebuild.
+heals "$work/twice" "rm report_part0.qvo && flip_byte report_part4.qv 7" report_part0.qvo report_part4.qv
+heals "$work/twice" "rm report_parts.sha256 report_part0.qvo && flip_byte report_part4.qv 7" report_part0.qvo \
+    report_part4.qv
 # Volume names padded to two digits (vol00+1 to vol09+1) are found too.
 mkdir "$work/tenfold" && cp "$work/original" "$work/tenfold/report.bin"
 "$cli" split -q -n 12 -r 10 "$work/tenfold/report.bin" >/dev/null && rm "$work/tenfold/report.bin"
@@ -89,6 +150,26 @@ mkdir "$work/byhand" && cp "$work/original" "$work/byhand/report.bin"
 heals "$work/byhand" "rm report_part2.qv" report_part2.qv
 heals "$work/byhand" "flip_byte report_part4.qv 9" report_part4.qv
 heals "$work/byhand" "rm report_part0.qvo" report_part0.qvo
+
+# Recovery data that records another length for the last part than the info record implies
+# (made over a last part with bytes added, or cut short) rebuilds bytes that match its own
+# checksums, but they are never used: verify offers no rebuild and the merge fails as
+# without recovery data (a part missing, exit 7), with the list or without.
+for change in "printf xyz >>report_part4.qv" "truncate -s 1000 report_part4.qv" \
+    "rm report_parts.sha256 && printf xyz >>report_part4.qv"; do
+    rm -rf "$work/hostile" && cp -r "$work/byhand" "$work/hostile"
+    (cd "$work/hostile" && rm ./*.par2 && eval "$change" &&
+        par2 create -q -s250004 -c1 report.par2 report_part*.qv report_part0.qvo >/dev/null && rm report_part4.qv)
+    status=0
+    "$cli" verify "$work/hostile/report_part1.qv" >"$work/out" 2>&1 || status=$?
+    [ "$status" -eq 20 ] || fail "$change: verify of a hostile set exits $status, not 20"
+    grep -q "1 file is damaged or missing; the recovery data can rebuild 0 of them" "$work/out" ||
+        fail "$change: verify offers to rebuild a last part of another length"
+    status=0
+    "$cli" merge "$work/hostile/report_part1.qv" >"$work/out" 2>&1 || status=$?
+    [ "$status" -eq 7 ] || fail "$change: merge of a hostile set exits $status, not 7"
+    grep -q "^rebuilt" "$work/out" && fail "$change: a last part of another length is called rebuilt"
+done
 
 # Volumes named as par2 names them, found by listing the set's folder: with three recovery
 # slices par2 writes vol0+1 and vol1+2; without vol0+1 the two slices of vol1+2 rebuild two
@@ -116,6 +197,73 @@ status=0
 grep -q "^rebuilt" "$work/out" && fail "a rebuilt part that fails its line is called rebuilt"
 grep -q "report_part3.qv: was rebuilt from the recovery data, but the rebuilt bytes are not as it was split" \
     "$work/out" || fail "a rebuilt part that fails its line is not named"
+
+# list_damaged FOLDER DAMAGE FILE...: after DAMAGE, the list is the damaged file, its line for
+# each FILE named: verify exits 20 and offers repair, merge succeeds with the original and
+# leaves the set as it was, and repair keeps the list as report_parts.sha256.N (N the next
+# free number) and writes the list the split wrote, which sha256sum and par2 accept.
+list_damaged() {
+    local folder=$1 damage=$2 file copy="$1.list" status=0 before kept=report_parts.sha256.1
+    shift 2
+    rm -rf "$copy" && cp -r "$folder" "$copy"
+    (cd "$copy" && eval "$damage")
+    [ -e "$copy/$kept" ] && kept=report_parts.sha256.2
+    before=$(set_state "$copy")
+    cp "$copy/report_parts.sha256" "$work/damaged_list"
+    "$cli" verify "$copy/report_part1.qv" >"$work/out" 2>&1 || status=$?
+    [ "$status" -eq 20 ] || fail "$damage: verify exits $status, not 20"
+    for file in "$@"; do
+        local what="the part"
+        [ "$file" = report_part0.qvo ] && what="the info file"
+        grep -qF "$copy/report_parts.sha256: its line for $file is damaged; $what matches the recovery data" \
+            "$work/out" || fail "$damage: verify does not name the list's line for $file"
+    done
+    grep -q "quorvanteline-cli repair" "$work/out" || fail "$damage: verify offers no repair of the list"
+    grep -Eq "differs|can be rebuilt" "$work/out" && fail "$damage: verify blames a file of the set"
+    "$cli" merge "$copy/report_part2.qv" >"$work/out" 2>&1 || fail "$damage: merge failed: $(cat "$work/out")"
+    local first=$1
+    grep -q "its line for $first is damaged" "$work/out" || fail "$damage: merge does not name the damaged list"
+    grep -q "the list is damaged" "$work/out" || fail "$damage: the merge summary calls the list sound"
+    cmp -s "$copy/report_merged.bin" "$work/original" || fail "$damage: the merged file is not the original"
+    rm -f "$copy/report_merged.bin"
+    [ "$before" = "$(set_state "$copy")" ] || fail "$damage: the merge changed the set's files"
+    "$cli" repair "$copy/report_part0.qvo" >"$work/out" 2>&1 || fail "$damage: repair failed: $(cat "$work/out")"
+    grep -q "damaged list is kept as $copy/$kept" "$work/out" || fail "$damage: repair does not name $kept"
+    cmp -s "$copy/$kept" "$work/damaged_list" || fail "$damage: repair did not keep the damaged list as $kept"
+    cmp -s "$copy/report_parts.sha256" "$folder/report_parts.sha256" || fail "$damage: the new list is not the split's"
+    compgen -G "$copy/*.rebuilding" >/dev/null && fail "$damage: repair left its temporary list"
+    (cd "$copy" && sha256sum -c --quiet report_parts.sha256) || fail "$damage: sha256sum rejects the new list"
+    local indexes=("$copy"/*.par2) # the index file sorts before its volumes
+    par2 verify -q "${indexes[0]}" >/dev/null || fail "$damage: par2 rejects the repaired set"
+    "$cli" verify "$copy/report_part1.qv" >/dev/null 2>&1 || fail "$damage: verify after repair is not 0"
+}
+list_damaged "$work/ours" "damage_line report_parts.sha256 report_part3.qv" report_part3.qv
+list_damaged "$work/ours" "damage_line report_parts.sha256 report_part0.qvo" report_part0.qvo
+list_damaged "$work/ours" "damage_line report_parts.sha256 report_part1.qv &&
+    damage_line report_parts.sha256 report_part7.qv && echo taken >report_parts.sha256.1" report_part1.qv \
+    report_part7.qv
+list_damaged "$work/twice" "damage_line report_parts.sha256 report_part5.qv" report_part5.qv
+list_damaged "$work/byhand" "damage_line report_parts.sha256 report_part2.qv" report_part2.qv
+
+# not_list_damaged FOLDER DAMAGE STATUS: after DAMAGE, a line of the list that a file
+# contradicts, but not every such file matches the recovery data (or the recovery data
+# vouches for the list too): the list is not blamed and the merge fails with STATUS.
+not_list_damaged() {
+    local copy="$1.notlist" status=0
+    rm -rf "$copy" && cp -r "$1" "$copy"
+    (cd "$copy" && eval "$2")
+    "$cli" merge "$copy/report_part1.qv" >"$work/out" 2>&1 || status=$?
+    [ "$status" -eq "$3" ] || fail "$2: merge exits $status, not $3"
+    grep -q "is damaged; the part matches" "$work/out" && fail "$2: merge blames the list"
+    "$cli" repair "$copy/report_part1.qv" >"$work/out" 2>&1 || true
+    [ -e "$copy/report_parts.sha256.1" ] && fail "$2: repair replaced the list"
+    return 0
+}
+# A damaged line beside a part that fails its recovery checksums: two damaged files.
+not_list_damaged "$work/ours" "damage_line report_parts.sha256 report_part3.qv && flip_byte report_part5.qv 2" 13
+# Recovery data that covers the list and was made over a damaged part vouches for the list.
+not_list_damaged "$work/byhand" "rm report.*par2 && flip_byte report_part3.qv 4 &&
+    par2 create -q -s250004 -c1 report.par2 report_part*.qv report_part0.qvo report_parts.sha256 >/dev/null" 13
 
 # repairs FOLDER DAMAGE FILE: after DAMAGE, repair (given FILE) makes the set whole, keeps a
 # damaged file as NAME.1, and par2 agrees.
@@ -164,6 +312,20 @@ status=0
 grep -q "2 files are damaged or missing; the recovery data can rebuild 0 of them" "$work/out" ||
     fail "two damaged files: no line counts them against the recovery data"
 grep -q "^rebuilt" "$work/out" && fail "two damaged files: a file is called rebuilt"
+
+# Without the info file and with a changed part, one recovery slice is not enough, with the
+# list or without: the merge fails as it would without recovery data (no info file, exit 4).
+for damage in "rm report_part0.qvo && flip_byte report_part4.qv 7" \
+    "rm report_parts.sha256 report_part0.qvo && flip_byte report_part4.qv 7"; do
+    rm -rf "$work/infopart" && cp -r "$work/ours" "$work/infopart" && (cd "$work/infopart" && eval "$damage")
+    status=0
+    "$cli" merge "$work/infopart/report_part2.qv" >"$work/out" 2>&1 || status=$?
+    [ "$status" -eq 4 ] || fail "$damage: merge exits $status, not 4"
+    grep -q "2 files are damaged or missing; the recovery data can rebuild 0 of them" "$work/out" ||
+        fail "$damage: no line counts the info file and the part against the recovery data"
+    grep -q "^rebuilt" "$work/out" && fail "$damage: a file is called rebuilt"
+    [ -e "$work/infopart/report_merged.bin" ] && fail "$damage: a merged file was left"
+done
 
 # Verify of a whole set says when its recovery data is spent, and still exits 0.
 rm -rf "$work/spent" && cp -r "$work/ours" "$work/spent"
