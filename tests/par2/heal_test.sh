@@ -303,29 +303,23 @@ status=0
 "$cli" repair -C "$work" "$work/ours/report_part1.qv" >/dev/null 2>&1 || status=$?
 [ "$status" -eq 64 ] || fail "repair -C exits $status, not 64"
 
-# Two damaged files with one recovery slice: the merge fails as it would without it.
-rm -rf "$work/two" && cp -r "$work/ours" "$work/two" && rm "$work/two/report_part1.qv"
-flip_byte "$work/two/report_part6.qv" 0
-status=0
-"$cli" merge "$work/two/report_part2.qv" >"$work/out" 2>&1 || status=$?
-[ "$status" -eq 7 ] || fail "two damaged files: merge exits $status, not 7"
-grep -q "2 files are damaged or missing; the recovery data can rebuild 0 of them" "$work/out" ||
-    fail "two damaged files: no line counts them against the recovery data"
-grep -q "^rebuilt" "$work/out" && fail "two damaged files: a file is called rebuilt"
-
-# Without the info file and with a changed part, one recovery slice is not enough, with the
-# list or without: the merge fails as it would without recovery data (no info file, exit 4).
-for damage in "rm report_part0.qvo && flip_byte report_part4.qv 7" \
-    "rm report_parts.sha256 report_part0.qvo && flip_byte report_part4.qv 7"; do
-    rm -rf "$work/infopart" && cp -r "$work/ours" "$work/infopart" && (cd "$work/infopart" && eval "$damage")
+# Two damaged files with one recovery slice: the merge fails as it would without recovery
+# data (a part missing: exit 7; no info file: exit 4), with the list or without it, and
+# a line counts the damaged files against what the recovery data can rebuild.
+while IFS='|' read -r expected damage; do
+    rm -rf "$work/two" && cp -r "$work/ours" "$work/two" && (cd "$work/two" && eval "$damage")
     status=0
-    "$cli" merge "$work/infopart/report_part2.qv" >"$work/out" 2>&1 || status=$?
-    [ "$status" -eq 4 ] || fail "$damage: merge exits $status, not 4"
+    "$cli" merge "$work/two/report_part2.qv" >"$work/out" 2>&1 || status=$?
+    [ "$status" -eq "$expected" ] || fail "$damage: merge exits $status, not $expected"
     grep -q "2 files are damaged or missing; the recovery data can rebuild 0 of them" "$work/out" ||
-        fail "$damage: no line counts the info file and the part against the recovery data"
+        fail "$damage: no line counts the damaged files against the recovery data"
     grep -q "^rebuilt" "$work/out" && fail "$damage: a file is called rebuilt"
-    [ -e "$work/infopart/report_merged.bin" ] && fail "$damage: a merged file was left"
-done
+    [ "$expected" -eq 4 ] && [ -e "$work/two/report_merged.bin" ] && fail "$damage: a merged file was left"
+done <<'TABLE'
+7|rm report_part1.qv && flip_byte report_part6.qv 0
+4|rm report_part0.qvo && flip_byte report_part4.qv 7
+4|rm report_parts.sha256 report_part0.qvo && flip_byte report_part4.qv 7
+TABLE
 
 # Verify of a whole set says when its recovery data is spent, and still exits 0.
 rm -rf "$work/spent" && cp -r "$work/ours" "$work/spent"
