@@ -37,11 +37,3 @@ Md5Digest finishMd5(Md5Hash& hash)
     MD5_Final(digest.bytes, &contextOf(hash));
     return digest;
 }
-
-Md5Digest md5Of(const void* bytes, std::size_t count)
-{
-    Md5Hash hash;
-    startMd5(hash);
-    addToMd5(hash, bytes, count);
-    return finishMd5(hash);
-}
