@@ -319,6 +319,9 @@ struct SetRebuild {
     std::vector<bool> checkedAsWritten;
     std::vector<Par2FileCheck> checks;
     std::vector<int> targetOfFile;  // by file of the set: its target, or -1
+    // By target: where its file's first byte goes in its output (0 but for a placed target).
+    std::vector<uint64_t> places;
+    bool everySliceLost = false;  // a placed rebuild counts every slice of a target lost
 };
 
 // The slices of a target's file that are lost: only the damaged ones when the file is
@@ -328,7 +331,7 @@ std::vector<uint64_t> lostSlicesOf(const SetRebuild& job, const Par2RebuildTarge
     keepsSlices = false;
     const Par2FileEntry& entry = job.set.files[target.file];
     const std::string& path = job.inputPaths[target.file];
-    if (!target.outputPath.empty() && sizeOfFileAt(path) == static_cast<int64_t>(entry.length)) {
+    if (!job.everySliceLost && !target.outputPath.empty() && sizeOfFileAt(path) == static_cast<int64_t>(entry.length)) {
         Par2FileCheck check;
         startPar2FileCheck(check, entry, job.set.sliceSize);
         const bool read = checkFileAt(path, check);
@@ -459,7 +462,8 @@ Par2FilesResult writeSolvedStripe(SetRebuild& job, uint64_t offset, const std::v
         if (job.checkedAsWritten[static_cast<std::size_t>(target)])
             addToPar2FileCheck(job.checks[static_cast<std::size_t>(target)], solved[j].data(), count);
         const Par2FilesResult written =
-            writeAt(job.outputs[static_cast<std::size_t>(target)], path, at, std::string_view(solved[j].data(), count));
+            writeAt(job.outputs[static_cast<std::size_t>(target)], path,
+                    job.places[static_cast<std::size_t>(target)] + at, std::string_view(solved[j].data(), count));
         if (written.status != Par2FilesStatus::Ok)
             return written;
     }
@@ -529,7 +533,8 @@ Par2FilesResult rebuildFilesWithPar2(const Par2Set& set, const std::vector<Par2R
                                      const std::vector<std::string>& par2Paths,
                                      const std::vector<std::string>& inputPaths)
 {
-    SetRebuild job{set, par2Paths, inputPaths, targets, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+    SetRebuild job{set, par2Paths, inputPaths, targets, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, false};
+    job.places.assign(targets.size(), 0);
     Par2FilesResult result;
     result.rebuildStatus = planSetRebuild(job);
     if (result.rebuildStatus != Par2RebuildStatus::Ok) {
@@ -545,6 +550,28 @@ Par2FilesResult rebuildFilesWithPar2(const Par2Set& set, const std::vector<Par2R
     if (result.status != Par2FilesStatus::Ok)
         removeOutputs(job);
     return result;
+}
+
+Par2FilesResult rebuildFilesIntoPlaces(const Par2Set& set, const std::vector<Par2PlacedTarget>& targets,
+                                       SystemFile output, const std::string& outputPath,
+                                       const std::vector<std::string>& par2Paths,
+                                       const std::vector<std::string>& inputPaths)
+{
+    std::vector<Par2RebuildTarget> named;
+    for (const Par2PlacedTarget& target : targets)
+        named.push_back({target.file, outputPath});
+    SetRebuild job{set, par2Paths, inputPaths, named, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, true};
+    Par2FilesResult result;
+    result.rebuildStatus = planSetRebuild(job);
+    if (result.rebuildStatus != Par2RebuildStatus::Ok) {
+        result.status = Par2FilesStatus::CannotRebuild;
+        return result;
+    }
+    for (const Par2PlacedTarget& target : targets)
+        job.places.push_back(target.offset);
+    job.outputs.assign(targets.size(), output);
+    job.checkedAsWritten.assign(targets.size(), false);
+    return job.missingInputs.empty() ? result : solveStripes(job);
 }
 
 Par2FilesResult rebuildWithPar2(const Par2Set& set, std::size_t lost, const std::vector<std::string>& par2Paths,
