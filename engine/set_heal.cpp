@@ -4,6 +4,8 @@
 #include "engine/part_set.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -292,4 +294,84 @@ bool rebuildSetFiles(const SetRecovery& recovery, const std::string& baseName, c
     }
     return rebuildFilesWithPar2(recovery.set, targets, recovery.paths, recovery.inputPaths).status ==
            Par2FilesStatus::Ok;
+}
+
+namespace {
+
+// Reads `part`'s place of the merged file through `in` and judges it; false when it cannot
+// be read whole.
+bool checkPlace(SystemFile in, const Par2FileEntry& entry, uint64_t sliceSize, const PlacedPart& part,
+                std::string& buffer, PlacedVerdict& verdict)
+{
+    Par2FileCheck check;
+    startPar2FileCheck(check, entry, sliceSize);
+    Sha256Hash hash;
+    startSha256(hash);
+    bool read = seekTo(in, static_cast<int64_t>(part.offset));
+    for (uint64_t left = part.length; read && left > 0;) {
+        const auto piece = static_cast<int64_t>(std::min<uint64_t>(left, buffer.size()));
+        read = readFully(in, buffer.data(), piece) == piece;
+        addToPar2FileCheck(check, buffer.data(), static_cast<std::size_t>(piece));
+        addToSha256(hash, buffer.data(), static_cast<std::size_t>(piece));
+        left -= static_cast<uint64_t>(piece);
+    }
+    verdict.matchesRecovery = finishPar2FileCheck(check) && read;
+    verdict.digest = finishSha256(hash);
+    return read;
+}
+
+// Reads every place back, the even-numbered ones here and the odd ones on a second thread,
+// each through a handle that must be the merged file's.
+bool readPlacesBack(const SetRecovery& recovery, const std::vector<Par2PlacedTarget>& targets,
+                    const std::vector<PlacedPart>& parts, const SystemFile& merged, const std::string& mergedName,
+                    std::vector<PlacedVerdict>& verdicts)
+{
+    std::atomic<bool> allRead{true};
+    const auto readEvery = [&](std::size_t first) {
+        SystemFile in = openForReading(mergedName);
+        std::string buffer(std::size_t{1} << 20, '\0');
+        bool read = in.isOpen() && in.identity == merged.identity;
+        for (std::size_t i = first; read && i < parts.size(); i += 2)
+            read = checkPlace(in, recovery.set.files[targets[i].file], recovery.set.sliceSize, parts[i], buffer,
+                              verdicts[i]);
+        if (in.isOpen())
+            closeFile(in);
+        if (!read)
+            allRead = false;
+    };
+    verdicts.assign(parts.size(), {});
+    std::thread second;
+    if (parts.size() > 1)
+        second = std::thread(readEvery, 1);
+    readEvery(0);
+    if (second.joinable())
+        second.join();
+    return allRead;
+}
+
+}  // namespace
+
+int64_t recoveryLengthOf(const SetRecovery& recovery, const std::string& baseName, int32_t fileNumber)
+{
+    const std::size_t entry = entryOf(recovery, baseName, fileNumber);
+    if (entry >= recovery.set.files.size() || !recovery.set.files[entry].described)
+        return -1;
+    return static_cast<int64_t>(recovery.set.files[entry].length);
+}
+
+bool rebuildIntoPlaces(const SetRecovery& recovery, const std::string& baseName, const std::vector<PlacedPart>& parts,
+                       SystemFile merged, const std::string& mergedName, std::vector<PlacedVerdict>& verdicts)
+{
+    std::vector<Par2PlacedTarget> targets;
+    for (const PlacedPart& part : parts) {
+        const std::size_t entry = entryOf(recovery, baseName, part.fileNumber);
+        if (entry >= recovery.set.files.size() || !recovery.set.files[entry].described ||
+            recovery.set.files[entry].length != part.length)
+            return false;
+        targets.push_back({entry, part.offset});
+    }
+    const Par2FilesResult result =
+        rebuildFilesIntoPlaces(recovery.set, targets, merged, mergedName, recovery.paths, recovery.inputPaths);
+    return result.status == Par2FilesStatus::Ok &&
+           readPlacesBack(recovery, targets, parts, merged, mergedName, verdicts);
 }

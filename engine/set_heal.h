@@ -2,6 +2,7 @@
 #include "engine/par2/par2_files.h"
 #include "engine/set_check.h"
 #include "engine/set_pass.h"
+#include "common/sha256.h"
 
 #include <cstdint>
 #include <string>
@@ -54,3 +55,31 @@ std::string rebuildingName(const std::string& folder, const std::string& baseNam
 // Rebuilds the files of `rebuilt` together, each into its path, a new file; true when
 // every one's bytes match the recovery checksums (otherwise nothing is left at any path).
 bool rebuildSetFiles(const SetRecovery& recovery, const std::string& baseName, const std::vector<RebuiltFile>& rebuilt);
+
+// A part of the set rebuilt into its place of the merged file: `length` bytes at `offset`.
+struct PlacedPart {
+    int32_t fileNumber = 0;
+    uint64_t offset = 0;
+    uint64_t length = 0;
+};
+
+// What reading a rebuilt place back found: whether its bytes match the part's recovery
+// checksums (each slice's MD5 and CRC-32, the file's MD5 and length), and their SHA-256,
+// for the caller to judge by the list.
+struct PlacedVerdict {
+    bool matchesRecovery = false;
+    Sha256Digest digest;
+};
+
+// The length the recovery data records for file `fileNumber` of the set; -1 when it holds no
+// description of it.
+int64_t recoveryLengthOf(const SetRecovery& recovery, const std::string& baseName, int32_t fileNumber);
+
+// Rebuilds the parts of `parts` together, each into its place of the merged file (`merged`,
+// open for writing, at `mergedName`), from the recovery data and the set's other files, then
+// reads every place back through a handle of its own that must lead to the same file (two
+// at a time, one on each core) and gives each part's verdict. False when they cannot be
+// rebuilt: a part whose recovery length is not its place's, too few recovery slices, a
+// read or write that failed. The set's own files are only read.
+bool rebuildIntoPlaces(const SetRecovery& recovery, const std::string& baseName, const std::vector<PlacedPart>& parts,
+                       SystemFile merged, const std::string& mergedName, std::vector<PlacedVerdict>& verdicts);
