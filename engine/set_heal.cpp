@@ -298,55 +298,97 @@ bool rebuildSetFiles(const SetRecovery& recovery, const std::string& baseName, c
 
 namespace {
 
-// Reads `part`'s place of the merged file through `in` and judges it; false when it cannot
-// be read whole.
-bool checkPlace(SystemFile in, const Par2FileEntry& entry, uint64_t sliceSize, const PlacedPart& part,
-                std::string& buffer, PlacedVerdict& verdict)
+// Reads `part`'s place of the merged file through `in`, giving each piece to `take`; false
+// when it cannot be read whole.
+template <typename Take>
+bool readPlace(SystemFile in, const PlacedPart& part, std::string& buffer, const Take& take)
 {
-    Par2FileCheck check;
-    startPar2FileCheck(check, entry, sliceSize);
-    Sha256Hash hash;
-    startSha256(hash);
     bool read = seekTo(in, static_cast<int64_t>(part.offset));
     for (uint64_t left = part.length; read && left > 0;) {
         const auto piece = static_cast<int64_t>(std::min<uint64_t>(left, buffer.size()));
         read = readFully(in, buffer.data(), piece) == piece;
-        addToPar2FileCheck(check, buffer.data(), static_cast<std::size_t>(piece));
-        addToSha256(hash, buffer.data(), static_cast<std::size_t>(piece));
+        take(buffer.data(), static_cast<std::size_t>(piece));
         left -= static_cast<uint64_t>(piece);
     }
-    verdict.matchesRecovery = finishPar2FileCheck(check) && read;
-    verdict.digest = finishSha256(hash);
     return read;
 }
 
-// Reads every place back, the even-numbered ones here and the odd ones on a second thread,
-// each through a handle that must be the merged file's.
+// The checks of rebuilt places, two per place: jobs 0 to n-1 its recovery checksums (MD5
+// and CRC-32), jobs n to 2n-1 its SHA-256; threads take the next job left.
+struct PlaceChecks {
+    const SetRecovery& recovery;
+    const std::vector<Par2PlacedTarget>& targets;
+    const std::vector<PlacedPart>& parts;
+    std::vector<PlacedVerdict>& verdicts;
+    std::atomic<std::size_t> nextJob{0};
+    std::atomic<bool> allRead{true};
+};
+
+// Does check job `job` through `in`, the merged file; false when the place cannot be read.
+bool checkPlace(PlaceChecks& checks, std::size_t job, SystemFile in, std::string& buffer)
+{
+    const std::size_t place = job % checks.parts.size();
+    PlacedVerdict& verdict = checks.verdicts[place];
+    if (job >= checks.parts.size()) {
+        Sha256Hash hash;
+        startSha256(hash);
+        const bool read = readPlace(in, checks.parts[place], buffer,
+                                    [&hash](const char* bytes, std::size_t count) { addToSha256(hash, bytes, count); });
+        verdict.digest = finishSha256(hash);
+        return read;
+    }
+    Par2FileCheck check;
+    startPar2FileCheck(check, checks.recovery.set.files[checks.targets[place].file], checks.recovery.set.sliceSize);
+    const bool read = readPlace(in, checks.parts[place], buffer, [&check](const char* bytes, std::size_t count) {
+        addToPar2FileCheck(check, bytes, count);
+    });
+    verdict.matchesRecovery = finishPar2FileCheck(check) && read;
+    return read;
+}
+
+// Takes check jobs until none is left, through a handle of its own that must lead to the
+// merged file.
+void takePlaceChecks(PlaceChecks& checks, const std::string& mergedName, const FileIdentity& merged)
+{
+    SystemFile in = openForReading(mergedName);
+    std::string buffer(std::size_t{1} << 20, '\0');
+    bool read = in.isOpen() && in.identity == merged;
+    for (std::size_t job = checks.nextJob++; read && job < 2 * checks.parts.size(); job = checks.nextJob++)
+        read = checkPlace(checks, job, in, buffer);
+    if (in.isOpen())
+        closeFile(in);
+    if (!read)
+        checks.allRead = false;
+}
+
+// Reads every place back on two threads, one on each core: the recovery checksums of the
+// places first, the costlier, then their SHA-256s.
 bool readPlacesBack(const SetRecovery& recovery, const std::vector<Par2PlacedTarget>& targets,
                     const std::vector<PlacedPart>& parts, const SystemFile& merged, const std::string& mergedName,
                     std::vector<PlacedVerdict>& verdicts)
 {
-    std::atomic<bool> allRead{true};
-    const auto readEvery = [&](std::size_t first) {
-        SystemFile in = openForReading(mergedName);
-        std::string buffer(std::size_t{1} << 20, '\0');
-        bool read = in.isOpen() && in.identity == merged.identity;
-        for (std::size_t i = first; read && i < parts.size(); i += 2)
-            read = checkPlace(in, recovery.set.files[targets[i].file], recovery.set.sliceSize, parts[i], buffer,
-                              verdicts[i]);
-        if (in.isOpen())
-            closeFile(in);
-        if (!read)
-            allRead = false;
-    };
     verdicts.assign(parts.size(), {});
-    std::thread second;
-    if (parts.size() > 1)
-        second = std::thread(readEvery, 1);
-    readEvery(0);
-    if (second.joinable())
-        second.join();
-    return allRead;
+    PlaceChecks checks{recovery, targets, parts, verdicts};
+    std::thread second([&] { takePlaceChecks(checks, mergedName, merged.identity); });
+    takePlaceChecks(checks, mergedName, merged.identity);
+    second.join();
+    return checks.allRead;
+}
+
+// Rebuilds the places on two threads, each writing through a handle of its own: the merged
+// file's and a second one, which must lead to the same file.
+bool rebuildPlaces(const SetRecovery& recovery, const std::vector<Par2PlacedTarget>& targets, SystemFile merged,
+                   const std::string& mergedName)
+{
+    SystemFile second = openForWriting(mergedName, WriteMode::Append);
+    if (second.isOpen() && second.identity != merged.identity) {
+        closeFile(second);
+        return false;
+    }
+    const Par2FilesResult result = rebuildFilesIntoPlaces(recovery.set, targets, {merged, second}, mergedName,
+                                                          recovery.paths, recovery.inputPaths);
+    const bool closed = second.isOpen() && closeFile(second);
+    return result.status == Par2FilesStatus::Ok && closed;
 }
 
 }  // namespace
@@ -370,8 +412,6 @@ bool rebuildIntoPlaces(const SetRecovery& recovery, const std::string& baseName,
             return false;
         targets.push_back({entry, part.offset});
     }
-    const Par2FilesResult result =
-        rebuildFilesIntoPlaces(recovery.set, targets, merged, mergedName, recovery.paths, recovery.inputPaths);
-    return result.status == Par2FilesStatus::Ok &&
+    return rebuildPlaces(recovery, targets, merged, mergedName) &&
            readPlacesBack(recovery, targets, parts, merged, mergedName, verdicts);
 }

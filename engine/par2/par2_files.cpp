@@ -373,7 +373,7 @@ Par2RebuildStatus planSetRebuild(SetRebuild& job)
     return job.missingInputs.empty() ? Par2RebuildStatus::Ok : planPar2Rebuild(job.set, job.missingInputs, job.plan);
 }
 
-Par2FilesResult writeAt(SystemFile& file, const std::string& path, uint64_t offset, std::string_view bytes)
+Par2FilesResult writeAt(SystemFile file, const std::string& path, uint64_t offset, std::string_view bytes)
 {
     if (!seekTo(file, static_cast<int64_t>(offset)) || !writeAll(file, bytes))
         return failure(Par2FilesStatus::WriteFailed, path);
@@ -412,11 +412,11 @@ Par2FilesResult openOutputs(SetRebuild& job, std::string& buffer)
     return {};
 }
 
-// The stripe width: the plan's recovery and output stripes and one window stay near
-// 32 MiB together however many slices are missing (4 KiB at the least).
-std::size_t rebuildStripeWidth(const SetRebuild& job)
+// The stripe width: the plan's recovery and output stripes and one window of every thread
+// that solves stay near 32 MiB together however many slices are missing (4 KiB at the least).
+std::size_t rebuildStripeWidth(const SetRebuild& job, std::size_t threads)
 {
-    const std::size_t buffers = 2 * job.missingInputs.size() + 1;
+    const std::size_t buffers = (2 * job.missingInputs.size() + 1) * threads;
     const std::size_t width = std::min<std::size_t>(par2StripeWidth, (std::size_t{32} << 20) / buffers);
     return std::max<std::size_t>(4096, width / 4 * 4);
 }
@@ -447,8 +447,10 @@ Par2FilesResult subtractPresentInputs(const SetRebuild& job, uint64_t offset, st
     return {};
 }
 
-// Writes the missing slices' bytes of a solved stripe at `offset` to their outputs.
-Par2FilesResult writeSolvedStripe(SetRebuild& job, uint64_t offset, const std::vector<std::string>& solved)
+// Writes the missing slices' bytes of a solved stripe at `offset` to their outputs, through
+// `outputs` (by target).
+Par2FilesResult writeSolvedStripe(SetRebuild& job, uint64_t offset, const std::vector<std::string>& solved,
+                                  const std::vector<SystemFile>& outputs)
 {
     for (std::size_t j = 0; j < job.missingInputs.size(); ++j) {
         const Par2LostSlice input = job.inputs[static_cast<std::size_t>(job.missingInputs[j])];
@@ -462,8 +464,8 @@ Par2FilesResult writeSolvedStripe(SetRebuild& job, uint64_t offset, const std::v
         if (job.checkedAsWritten[static_cast<std::size_t>(target)])
             addToPar2FileCheck(job.checks[static_cast<std::size_t>(target)], solved[j].data(), count);
         const Par2FilesResult written =
-            writeAt(job.outputs[static_cast<std::size_t>(target)], path,
-                    job.places[static_cast<std::size_t>(target)] + at, std::string_view(solved[j].data(), count));
+            writeAt(outputs[static_cast<std::size_t>(target)], path, job.places[static_cast<std::size_t>(target)] + at,
+                    std::string_view(solved[j].data(), count));
         if (written.status != Par2FilesStatus::Ok)
             return written;
     }
@@ -471,14 +473,16 @@ Par2FilesResult writeSolvedStripe(SetRebuild& job, uint64_t offset, const std::v
 }
 
 // Solves for the missing slices stripe by stripe: recovery minus the present inputs' shares,
-// multiplied through the plan's inverse.
-Par2FilesResult solveStripes(SetRebuild& job)
+// multiplied through the plan's inverse. Of `step` threads that solve, this one takes every
+// `step`th stripe from stripe `first` on and writes through `outputs` (by target).
+Par2FilesResult solveStripes(SetRebuild& job, std::size_t first, std::size_t step,
+                             const std::vector<SystemFile>& outputs)
 {
-    const std::size_t width = rebuildStripeWidth(job);
+    const std::size_t width = rebuildStripeWidth(job, step);
     std::string window;
     std::vector<std::string> recovery(job.plan.exponents.size());
     std::vector<std::string> solved(job.missingInputs.size());
-    for (uint64_t offset = 0; offset < job.set.sliceSize; offset += width) {
+    for (uint64_t offset = first * width; offset < job.set.sliceSize; offset += step * width) {
         const auto stripeWidth = static_cast<std::size_t>(std::min<uint64_t>(width, job.set.sliceSize - offset));
         window.assign(stripeWidth, '\0');
         std::vector<const uint8_t*> recoveryStripes;
@@ -495,7 +499,7 @@ Par2FilesResult solveStripes(SetRebuild& job)
             solvedStripes.push_back(reinterpret_cast<uint8_t*>(stripe.data()));
         }
         par2SolveMissing(job.plan, recoveryStripes, solvedStripes, stripeWidth);
-        result = writeSolvedStripe(job, offset, solved);
+        result = writeSolvedStripe(job, offset, solved, outputs);
         if (result.status != Par2FilesStatus::Ok)
             return result;
     }
@@ -545,15 +549,42 @@ Par2FilesResult rebuildFilesWithPar2(const Par2Set& set, const std::vector<Par2R
     result = openOutputs(job, buffer);
     buffer = std::string();
     if (result.status == Par2FilesStatus::Ok && !job.missingInputs.empty())
-        result = solveStripes(job);
+        result = solveStripes(job, 0, 1, job.outputs);
     result = closeAndCheckOutputs(job, result);
     if (result.status != Par2FilesStatus::Ok)
         removeOutputs(job);
     return result;
 }
 
+namespace {
+
+// Solves the stripes on as many threads as there are handles on the output, the stripes
+// taken in turn, each thread writing through its own handle.
+Par2FilesResult solveOnThreads(SetRebuild& job, const std::vector<SystemFile>& handles)
+{
+    std::vector<Par2FilesResult> results(handles.size());
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < handles.size(); ++t) {
+        const auto solve = [&job, &handles, &results, t] {
+            results[t] = solveStripes(job, t, handles.size(), std::vector<SystemFile>(job.targets.size(), handles[t]));
+        };
+        if (t + 1 < handles.size())
+            threads.emplace_back(solve);
+        else
+            solve();
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const Par2FilesResult& result : results)
+        if (result.status != Par2FilesStatus::Ok)
+            return result;
+    return {};
+}
+
+}  // namespace
+
 Par2FilesResult rebuildFilesIntoPlaces(const Par2Set& set, const std::vector<Par2PlacedTarget>& targets,
-                                       SystemFile output, const std::string& outputPath,
+                                       const std::vector<SystemFile>& outputs, const std::string& outputPath,
                                        const std::vector<std::string>& par2Paths,
                                        const std::vector<std::string>& inputPaths)
 {
@@ -569,9 +600,8 @@ Par2FilesResult rebuildFilesIntoPlaces(const Par2Set& set, const std::vector<Par
     }
     for (const Par2PlacedTarget& target : targets)
         job.places.push_back(target.offset);
-    job.outputs.assign(targets.size(), output);
     job.checkedAsWritten.assign(targets.size(), false);
-    return job.missingInputs.empty() ? result : solveStripes(job);
+    return job.missingInputs.empty() || outputs.empty() ? result : solveOnThreads(job, outputs);
 }
 
 Par2FilesResult rebuildWithPar2(const Par2Set& set, std::size_t lost, const std::vector<std::string>& par2Paths,

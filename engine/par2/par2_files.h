@@ -89,14 +89,16 @@ struct Par2PlacedTarget {
     uint64_t offset = 0;
 };
 
-// Rebuilds every slice of the files of `targets` into their places in `output`, a file open
+// Rebuilds every slice of the files of `targets` into their places in one output file open
 // for writing (named `outputPath` in a failure), as rebuildFilesWithPar2 solves for them,
-// with every slice of a target counted missing (nothing of it is read). The bytes written are
-// not checked here: the caller reads each place back against its file's recovery checksums
-// (startPar2FileCheck), with whatever else it checks, before it uses them. Nothing else of
-// `output` is written, and it is left open.
+// with every slice of a target counted missing (nothing of it is read). `outputs` are
+// handles on that file, one per thread that solves: the stripes are taken in turn, so two
+// handles halve the time on two cores (the buffers stay near 32 MiB in all). The bytes
+// written are not checked here: the caller reads each place back against its file's
+// recovery checksums (startPar2FileCheck), with whatever else it checks, before it uses
+// them. Nothing else of the file is written, and the handles are left open.
 Par2FilesResult rebuildFilesIntoPlaces(const Par2Set& set, const std::vector<Par2PlacedTarget>& targets,
-                                       SystemFile output, const std::string& outputPath,
+                                       const std::vector<SystemFile>& outputs, const std::string& outputPath,
                                        const std::vector<std::string>& par2Paths,
                                        const std::vector<std::string>& inputPaths);
 
