@@ -1,6 +1,8 @@
 #include "engine/par2/par2_files.h"
 
 #include <algorithm>
+#include <atomic>
+#include <iterator>
 #include <thread>
 
 #include "common/file_io.h"
@@ -255,17 +257,61 @@ Par2Source sourceOf(SystemFile& file)
 
 }  // namespace
 
+namespace {
+
+template <typename Found>
+void moveAppend(std::vector<Found>& all, std::vector<Found>& more)
+{
+    all.insert(all.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+}
+
+// Adds what the scan of one file found to the findings of those before it.
+void addFindings(Par2Findings& all, Par2Findings& one)
+{
+    moveAppend(all.mains, one.mains);
+    moveAppend(all.descriptions, one.descriptions);
+    moveAppend(all.checksums, one.checksums);
+    moveAppend(all.recoverySlices, one.recoverySlices);
+    all.intactPackets += one.intactPackets;
+    all.damagedPackets += one.damagedPackets;
+}
+
+// Scans every file of `paths` into findings of its own, two at a time, one on each core
+// (checking the recovery packets' MD5 costs most); a file that cannot be opened is as good
+// as one without packets. `problems[i]` tells why file i failed while it was read.
+void scanFiles(const std::vector<std::string>& paths, std::vector<Par2Findings>& findings,
+               std::vector<FileProblem>& problems)
+{
+    findings.assign(paths.size(), {});
+    problems.assign(paths.size(), {});
+    std::atomic<std::size_t> next{0};
+    const auto scanInTurn = [&] {
+        for (std::size_t i = next++; i < paths.size(); i = next++) {
+            SystemFile file = openForReading(paths[i]);
+            if (!file.isOpen())
+                continue;
+            if (scanPar2Source(sourceOf(file), static_cast<uint32_t>(i), findings[i]) != Par2ScanStatus::Ok)
+                problems[i] = {FailureSystem, lastSystemError()};
+            closeFile(file);
+        }
+    };
+    std::thread second(scanInTurn);
+    scanInTurn();
+    second.join();
+}
+
+}  // namespace
+
 Par2FilesResult readPar2Set(const std::vector<std::string>& paths, Par2Set& set)
 {
+    std::vector<Par2Findings> found;
+    std::vector<FileProblem> problems;
+    scanFiles(paths, found, problems);
     Par2Findings findings;
     for (std::size_t i = 0; i < paths.size(); ++i) {
-        SystemFile file = openForReading(paths[i]);
-        if (!file.isOpen())
-            continue;  // a lost recovery file is as good as one without packets
-        const Par2ScanStatus scanned = scanPar2Source(sourceOf(file), static_cast<uint32_t>(i), findings);
-        closeFile(file);
-        if (scanned != Par2ScanStatus::Ok)
-            return failure(Par2FilesStatus::ReadFailed, paths[i]);
+        if (problems[i].failure != FailureNone)
+            return failure(Par2FilesStatus::ReadFailed, paths[i], problems[i]);
+        addFindings(findings, found[i]);
     }
     if (assemblePar2Set(findings, set) != Par2SetStatus::Ok)
         return failure(Par2FilesStatus::NoRecoverySet, paths.empty() ? std::string() : paths.front());
