@@ -170,9 +170,10 @@ SystemFile takePart(SetPass& pass, int32_t partNumber)
     return part;
 }
 
-// A merge's first missing part: when the set has recovery files, its place and those of the
-// parts missing after it are left empty. The parts before it, all opened, stand one after
-// another; the first of them, when it is not the last part, gives the full size.
+// A merge's first missing part (or one of a length that moves the parts after it): when the
+// set has recovery files, its place and those of the parts missing after it are left empty.
+// The parts before it, all opened, stand one after another; the first of them, when it is
+// not the last part, gives the full size.
 void leaveHole(SetPass& pass, int32_t partNumber)
 {
     if (!pass.merging || pass.holesDecided || pass.report.destinationCode != StatusOk)
@@ -204,10 +205,20 @@ int64_t placeOf(SetPass& pass, int32_t partNumber, int64_t length)
     return at;
 }
 
+// A part whose length is not the first part's (the last one's may be less) would move the
+// parts after it: they go to their places by the layout rule, as after a missing part.
+void watchLength(SetPass& pass, int32_t partNumber, int64_t length)
+{
+    const int64_t first = pass.sizes[1];
+    if (partNumber > 1 && length != first && (partNumber < pass.report.record.partCount || length > first))
+        leaveHole(pass, partNumber);
+}
+
 // Moves the merged file to the place of the part about to be written, in a merge that
 // leaves holes; false when the seek fails.
 bool reachPlace(SetPass& pass, int32_t partNumber, int64_t length)
 {
+    watchLength(pass, partNumber, length);
     return !pass.leavesHoles || seekTo(pass.merged.file, placeOf(pass, partNumber, length));
 }
 
@@ -315,7 +326,9 @@ bool placeParts(SetPass& pass, PlacedParts& placed)
     for (std::size_t partNumber = 1; partNumber < slots; ++partNumber) {
         const auto number = static_cast<int32_t>(partNumber);
         SystemFile& part = placed.files[partNumber] = takePart(pass, number);
-        if (!part.isOpen())
+        if (part.isOpen())
+            watchLength(pass, number, part.length);
+        else
             leaveHole(pass, number);
         const bool placedByLayout = pass.leavesHoles && part.isOpen();
         placed.offsets[partNumber] = placedByLayout ? placeOf(pass, number, part.length) : offset;
