@@ -138,6 +138,18 @@ grep -q "report_part3.qv: was rebuilt from the recovery data, but the rebuilt by
     "$work/out" || fail "a rebuilt part that fails its line is not named"
 cmp -s -i 500002:0 -n 250001 "$work/stale/report_merged.bin" /dev/zero ||
     fail "the merged file keeps rebuilt bytes that fail their line"
+# Recovery data made over a last part that had grown: the rebuilt part is not of the length
+# the info record gives the last part, so it is not used.
+rm -rf "$work/longer" && cp -r "$work/byhand" "$work/longer" && rm "$work/longer"/*.par2
+echo grown >>"$work/longer/report_part4.qv"
+(cd "$work/longer" && par2 create -q -s250008 -c1 report.par2 report_part*.qv report_part0.qvo >/dev/null)
+rm "$work/longer/report_part4.qv"
+status=0
+"$cli" merge "$work/longer/report_part1.qv" >"$work/out" 2>&1 || status=$?
+[ "$status" -ne 0 ] || fail "a rebuilt last part of another length: the merge succeeds"
+grep -q "^rebuilt" "$work/out" && fail "a rebuilt last part of another length is called rebuilt"
+[ "$(stat -c %s "$work/longer/report_merged.bin")" -le 1000003 ] ||
+    fail "a rebuilt last part of another length is written past the merged file's end"
 
 # repairs FOLDER DAMAGE FILE: after DAMAGE, repair (given FILE) makes the set whole, keeps a
 # damaged file as NAME.1, and par2 agrees.
