@@ -108,7 +108,7 @@ mv "$bench_work/big_part7.qv" "$bench_work/lost_part7.qv"
 time_kept_runs rebuild2 "$cli" merge -q big_part1.qv
 cmp -s "$bench_work/big.bin" "$bench_work/big_merged.bin" || bench_fail "the merge did not rebuild two parts"
 rm -f "$bench_work"/big_part*.qv "$bench_work"/lost_part*.qv "$bench_work"/big_parts*
-"$cli" split -q "$bench_work/big.bin" -n 2 --recovery=2
+"$cli" split -q "$bench_work/big.bin" -n 2 --recovery=2 >/dev/null
 rm "$bench_work/big_part1.qv" "$bench_work/big_part2.qv"
 time_kept_runs rebuild_halves "$cli" merge -q big_part0.qvo
 cmp -s "$bench_work/big.bin" "$bench_work/big_merged.bin" || bench_fail "the merge did not rebuild both halves"
