@@ -48,6 +48,7 @@ struct SetPass {
     bool leavesHoles = false;
     int64_t placeSize = -1;
     std::vector<int64_t> places;
+    bool partCutShort = false;  // a part's copy failed midway: later parts may stand apart
     // Two locks, so that a hashing thread that judges digests never holds up the thread
     // that opens and copies the parts: `listLock` guards the list and the report's
     // changedParts, `lock` the rest of the report, the sizes and the identities.
@@ -270,6 +271,7 @@ bool settlePart(SetPass& pass, const CopyResult& result, int32_t partNumber)
         noteFile(pass, pass.merged.name, result.problem);
         pass.report.destinationCode = StatusMergedNotWritten;
     } else if (result.outcome == CopyReadFailed) {
+        pass.partCutShort = true;
         pass.report.missingParts.add(partNumber, result.problem);
         noteFile(pass, partName(pass.report.baseName, partNumber), result.problem);
     }
@@ -559,12 +561,13 @@ int64_t layoutFullSize(const SetPass& pass, const SetRecovery& recovery)
 
 // Whether every part the walk wrote stands at its place in a layout of full parts of
 // `fullSize`, none longer than its place, so that rebuilt parts can fill the others' places.
-// Without holes a part whose copy failed midway moved the parts after it.
+// A part whose copy failed midway may have moved the parts after it.
 bool partsStandAtPlaces(const SetPass& pass, int64_t fullSize)
 {
     const InfoRecord& record = pass.report.record;
     const int64_t lastLength = fullSize <= 0 ? 0 : placeLength(record, record.partCount, fullSize);
-    if (lastLength <= 0 || lastLength > fullSize || (!pass.leavesHoles && pass.report.missingParts.count > 0))
+    if (lastLength <= 0 || lastLength > fullSize || pass.partCutShort ||
+        (!pass.leavesHoles && pass.report.missingParts.count > 0))
         return false;
     int64_t next = 0;
     for (int32_t partNumber = 1; partNumber <= record.partCount; ++partNumber) {
