@@ -254,14 +254,24 @@ bool rebuildsAll(const SetRecovery& recovery, const std::string& baseName, const
 
 }  // namespace
 
-bool judgeSetRecovery(SetReport& report, SetRecovery& recovery)
+RecoveryReadAhead readRecoveryAhead(std::vector<std::string> paths)
+{
+    RecoveryReadAhead ahead;
+    ahead.paths = std::move(paths);
+    ahead.read = !ahead.paths.empty() && readPar2Set(ahead.paths, ahead.set).status == Par2FilesStatus::Ok;
+    return ahead;
+}
+
+bool judgeSetRecovery(SetReport& report, SetRecovery& recovery, RecoveryReadAhead* ahead)
 {
     RecoveryVerdict& verdict = report.recovery;
     std::vector<int32_t> damaged;
     const int32_t onlyCounted = collectDamaged(report, damaged);
-    recovery.paths = recoveryFilesOf(report.baseName);
-    const bool read =
-        !recovery.paths.empty() && readPar2Set(recovery.paths, recovery.set).status == Par2FilesStatus::Ok;
+    RecoveryReadAhead readNow =
+        ahead == nullptr ? readRecoveryAhead(recoveryFilesOf(report.baseName)) : std::move(*ahead);
+    recovery.paths = std::move(readNow.paths);
+    recovery.set = std::move(readNow.set);
+    const bool read = readNow.read;
     if (read && report.recordCode != StatusOk)
         addMissingParts(report, recovery, damaged);
     verdict.damagedFiles = onlyCounted + static_cast<int32_t>(damaged.size());

@@ -41,12 +41,22 @@ struct SetRecovery {
     std::vector<std::string> inputPaths;
 };
 
-// Reads the set's recovery data and judges whether it can rebuild every one of the report's
+// The set's recovery files and what reading them gave, read ahead of judgeSetRecovery: a
+// merge reads them while it still walks the set, once it meets a damaged part.
+struct RecoveryReadAhead {
+    std::vector<std::string> paths;
+    Par2Set set;
+    bool read = false;
+};
+RecoveryReadAhead readRecoveryAhead(std::vector<std::string> paths);
+
+// Reads the set's recovery data (or takes what `ahead` read) and judges whether it can
+// rebuild every one of the report's
 // damaged files together (then each is rebuildable; otherwise none is, as rebuilding some
 // would not make the set whole); the verdict goes into the report. Without a sound info
 // record, the damaged files are the info file and the parts the recovery data names that
 // are missing. False when there is no recovery data to read.
-bool judgeSetRecovery(SetReport& report, SetRecovery& recovery);
+bool judgeSetRecovery(SetReport& report, SetRecovery& recovery, RecoveryReadAhead* ahead = nullptr);
 
 // Where file `fileNumber` of the set is rebuilt: beside the merged file in `folder`, under a
 // name that is never a set's.

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -49,6 +50,8 @@ struct SetPass {
     int64_t placeSize = -1;
     std::vector<int64_t> places;
     bool partCutShort = false;  // a part's copy failed midway: later parts may stand apart
+    // The recovery files, read on a thread of their own from the first hole on.
+    std::future<RecoveryReadAhead> recoveryAhead;
     // Two locks, so that a hashing thread that judges digests never holds up the thread
     // that opens and copies the parts: `listLock` guards the list and the report's
     // changedParts, `lock` the rest of the report, the sizes and the identities.
@@ -180,8 +183,10 @@ void leaveHole(SetPass& pass, int32_t partNumber)
     if (!pass.merging || pass.holesDecided || pass.report.destinationCode != StatusOk)
         return;
     pass.holesDecided = true;
-    if (recoveryFilesOf(pass.report.baseName).empty())
+    std::vector<std::string> recoveryFiles = recoveryFilesOf(pass.report.baseName);
+    if (recoveryFiles.empty())
         return;
+    pass.recoveryAhead = std::async(std::launch::async, readRecoveryAhead, std::move(recoveryFiles));
     pass.leavesHoles = true;
     pass.places.assign(pass.sizes.size(), -1);
     int64_t at = 0;
@@ -672,7 +677,11 @@ SetReport mergeSet(const std::string& setFilePath, const std::string& outputFold
     if (!report.stopped)
         judgeUnlistedByRecovery(report);
     SetRecovery recovery;
-    const bool heals = worthHealing(report) && judgeSetRecovery(report, recovery) &&
+    RecoveryReadAhead ahead;
+    if (pass.recoveryAhead.valid())
+        ahead = pass.recoveryAhead.get();
+    const bool heals = worthHealing(report) &&
+                       judgeSetRecovery(report, recovery, pass.leavesHoles ? &ahead : nullptr) &&
                        !report.recovery.rebuildable.empty() && !stopRequested();
     if (heals && walked && healInPlace(pass, recovery)) {
         finishPass(pass);
