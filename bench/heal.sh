@@ -6,8 +6,9 @@
 # Prints the median times of a bare `split -n 10`, `split -n 10 --recovery=1` and
 # `--recovery=2`, one-core `openssl dgst -md5` of the input and `par2 create -s<part size>
 # -c1` of the set, the ratios the recovery splits are held to, their peak memory (also of
-# `split -n 2 --recovery=2`), a merge that rebuilds one missing part against `cat` of the
-# parts, and qv-par2-speed's figures.
+# `split -n 2 --recovery=2`), merges that rebuild one and two missing parts of ten against
+# `cat` of the parts (with their peak memory, also of a merge that rebuilds both parts of
+# `split -n 2 --recovery=2`), and qv-par2-speed's figures.
 # Settings through the environment: QV_BENCH_BUILD, QV_BENCH_TMP, QV_BENCH_REPS (default
 # 5), QV_BENCH_MIB (default 300), as for bench/run.sh.
 set -euo pipefail
@@ -100,12 +101,30 @@ mv "$bench_work/big_part4.qv" "$bench_work/lost_part4.qv"
 time_kept_runs rebuild "$cli" merge -q big_part1.qv
 cmp -s "$bench_work/big.bin" "$bench_work/big_merged.bin" || bench_fail "the merge did not rebuild the original"
 mv "$bench_work/lost_part4.qv" "$bench_work/big_part4.qv"
+# Two parts rebuilt from a set of two recovery slices: parts 4 and 7 of ten, then both of two.
+time_runs healed_split2 "$cli" split -q big.bin -n 10 --recovery=2
+mv "$bench_work/big_part4.qv" "$bench_work/lost_part4.qv"
+mv "$bench_work/big_part7.qv" "$bench_work/lost_part7.qv"
+time_kept_runs rebuild2 "$cli" merge -q big_part1.qv
+cmp -s "$bench_work/big.bin" "$bench_work/big_merged.bin" || bench_fail "the merge did not rebuild two parts"
+rm -f "$bench_work"/big_part*.qv "$bench_work"/lost_part*.qv "$bench_work"/big_parts*
+"$cli" split -q "$bench_work/big.bin" -n 2 --recovery=2 >/dev/null
+rm "$bench_work/big_part1.qv" "$bench_work/big_part2.qv"
+time_kept_runs rebuild_halves "$cli" merge -q big_part0.qvo
+cmp -s "$bench_work/big.bin" "$bench_work/big_merged.bin" || bench_fail "the merge did not rebuild both halves"
 printf 'cat of the parts           %8.3f s
 ' "$cat_s"
 printf 'merge rebuilding part 4    %8.3f s   peak RSS %d KiB
 ' "$rebuild_s" "$rebuild_kib"
+printf 'merge rebuilding 4 and 7   %8.3f s   peak RSS %d KiB
+' "$rebuild2_s" "$rebuild2_kib"
+printf 'merge rebuilding 2 of -n 2 %8.3f s   peak RSS %d KiB
+' "$rebuild_halves_s" "$rebuild_halves_kib"
 rebuild_ratio=$(bench_ratio "$rebuild_s" "$cat_s")
 echo "rebuilding merge / cat:                   $rebuild_ratio (at most 3.0: $(bench_meets "$rebuild_ratio" 3.0))"
-echo "rebuilding merge's peak RSS at most 48 MiB: $(bench_meets "$rebuild_kib" $((48 * 1024)))"
+rebuild2_ratio=$(bench_ratio "$rebuild2_s" "$cat_s")
+echo "merge rebuilding two / cat:               $rebuild2_ratio (at most 4.0: $(bench_meets "$rebuild2_ratio" 4.0))"
+most_rebuild_kib=$(bench_max "$rebuild_kib" "$rebuild2_kib" "$rebuild_halves_kib")
+echo "rebuilding merges' peak RSS at most 48 MiB: $(bench_meets "$most_rebuild_kib" $((48 * 1024)))"
 
 "$build_dir/bench/qv-par2-speed"

@@ -4,6 +4,8 @@
 #include "engine/part_set.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -386,14 +388,24 @@ bool rebuildsAll(const SetReport& report, const SetRecovery& recovery, const std
 
 }  // namespace
 
-bool judgeSetRecovery(SetReport& report, SetRecovery& recovery)
+RecoveryReadAhead readRecoveryAhead(std::vector<std::string> paths)
+{
+    RecoveryReadAhead ahead;
+    ahead.paths = std::move(paths);
+    ahead.read = !ahead.paths.empty() && readPar2Set(ahead.paths, ahead.set).status == Par2FilesStatus::Ok;
+    return ahead;
+}
+
+bool judgeSetRecovery(SetReport& report, SetRecovery& recovery, RecoveryReadAhead* ahead)
 {
     RecoveryVerdict& verdict = report.recovery;
     std::vector<int32_t> damaged;
     const int32_t onlyCounted = collectDamaged(report, damaged);
-    recovery.paths = recoveryFilesOf(report.baseName);
-    const bool read =
-        !recovery.paths.empty() && readPar2Set(recovery.paths, recovery.set).status == Par2FilesStatus::Ok;
+    RecoveryReadAhead readNow =
+        ahead == nullptr ? readRecoveryAhead(recoveryFilesOf(report.baseName)) : std::move(*ahead);
+    recovery.paths = std::move(readNow.paths);
+    recovery.set = std::move(readNow.set);
+    const bool read = readNow.read;
     if (read && report.recordCode != StatusOk)
         addDamagedParts(report, recovery, damaged);
     verdict.damagedFiles = onlyCounted + static_cast<int32_t>(damaged.size());
@@ -429,4 +441,124 @@ bool rebuildSetFiles(const SetRecovery& recovery, const std::string& baseName, c
     }
     return rebuildFilesWithPar2(recovery.set, targets, recovery.paths, recovery.inputPaths).status ==
            Par2FilesStatus::Ok;
+}
+
+namespace {
+
+// Reads `part`'s place of the merged file through `in`, giving each piece to `take`; false
+// when it cannot be read whole.
+template <typename Take>
+bool readPlace(SystemFile in, const PlacedPart& part, std::string& buffer, const Take& take)
+{
+    bool read = seekTo(in, static_cast<int64_t>(part.offset));
+    for (uint64_t left = part.length; read && left > 0;) {
+        const auto piece = static_cast<int64_t>(std::min<uint64_t>(left, buffer.size()));
+        read = readFully(in, buffer.data(), piece) == piece;
+        take(buffer.data(), static_cast<std::size_t>(piece));
+        left -= static_cast<uint64_t>(piece);
+    }
+    return read;
+}
+
+// The checks of rebuilt places, two per place: jobs 0 to n-1 its recovery checksums (MD5
+// and CRC-32), jobs n to 2n-1 its SHA-256; threads take the next job left.
+struct PlaceChecks {
+    const SetRecovery& recovery;
+    const std::vector<Par2PlacedTarget>& targets;
+    const std::vector<PlacedPart>& parts;
+    std::vector<PlacedVerdict>& verdicts;
+    std::atomic<std::size_t> nextJob{0};
+    std::atomic<bool> allRead{true};
+};
+
+// Does check job `job` through `in`, the merged file; false when the place cannot be read.
+bool checkPlace(PlaceChecks& checks, std::size_t job, SystemFile in, std::string& buffer)
+{
+    const std::size_t place = job % checks.parts.size();
+    PlacedVerdict& verdict = checks.verdicts[place];
+    if (job >= checks.parts.size()) {
+        Sha256Hash hash;
+        startSha256(hash);
+        const bool read = readPlace(in, checks.parts[place], buffer,
+                                    [&hash](const char* bytes, std::size_t count) { addToSha256(hash, bytes, count); });
+        verdict.digest = finishSha256(hash);
+        return read;
+    }
+    Par2FileCheck check;
+    startPar2FileCheck(check, checks.recovery.set.files[checks.targets[place].file], checks.recovery.set.sliceSize);
+    const bool read = readPlace(in, checks.parts[place], buffer, [&check](const char* bytes, std::size_t count) {
+        addToPar2FileCheck(check, bytes, count);
+    });
+    verdict.matchesRecovery = finishPar2FileCheck(check) && read;
+    return read;
+}
+
+// Takes check jobs until none is left, through a handle of its own that must lead to the
+// merged file.
+void takePlaceChecks(PlaceChecks& checks, const std::string& mergedName, const FileIdentity& merged)
+{
+    SystemFile in = openForReading(mergedName);
+    std::string buffer(std::size_t{1} << 20, '\0');
+    bool read = in.isOpen() && in.identity == merged;
+    for (std::size_t job = checks.nextJob++; read && job < 2 * checks.parts.size(); job = checks.nextJob++)
+        read = checkPlace(checks, job, in, buffer);
+    if (in.isOpen())
+        closeFile(in);
+    if (!read)
+        checks.allRead = false;
+}
+
+// Reads every place back on two threads, one on each core: the recovery checksums of the
+// places first, the costlier, then their SHA-256s.
+bool readPlacesBack(const SetRecovery& recovery, const std::vector<Par2PlacedTarget>& targets,
+                    const std::vector<PlacedPart>& parts, const SystemFile& merged, const std::string& mergedName,
+                    std::vector<PlacedVerdict>& verdicts)
+{
+    verdicts.assign(parts.size(), {});
+    PlaceChecks checks{recovery, targets, parts, verdicts};
+    std::thread second([&] { takePlaceChecks(checks, mergedName, merged.identity); });
+    takePlaceChecks(checks, mergedName, merged.identity);
+    second.join();
+    return checks.allRead;
+}
+
+// Rebuilds the places on two threads, each writing through a handle of its own: the merged
+// file's and a second one, which must lead to the same file.
+bool rebuildPlaces(const SetRecovery& recovery, const std::vector<Par2PlacedTarget>& targets, SystemFile merged,
+                   const std::string& mergedName)
+{
+    SystemFile second = openForWriting(mergedName, WriteMode::Append);
+    if (second.isOpen() && second.identity != merged.identity) {
+        closeFile(second);
+        return false;
+    }
+    const Par2FilesResult result = rebuildFilesIntoPlaces(recovery.set, targets, {merged, second}, mergedName,
+                                                          recovery.paths, recovery.inputPaths);
+    const bool closed = second.isOpen() && closeFile(second);
+    return result.status == Par2FilesStatus::Ok && closed;
+}
+
+}  // namespace
+
+int64_t recoveryLengthOf(const SetRecovery& recovery, const std::string& baseName, int32_t fileNumber)
+{
+    const std::size_t entry = entryOf(recovery, baseName, fileNumber);
+    if (entry >= recovery.set.files.size() || !recovery.set.files[entry].described)
+        return -1;
+    return static_cast<int64_t>(recovery.set.files[entry].length);
+}
+
+bool rebuildIntoPlaces(const SetRecovery& recovery, const std::string& baseName, const std::vector<PlacedPart>& parts,
+                       SystemFile merged, const std::string& mergedName, std::vector<PlacedVerdict>& verdicts)
+{
+    std::vector<Par2PlacedTarget> targets;
+    for (const PlacedPart& part : parts) {
+        const std::size_t entry = entryOf(recovery, baseName, part.fileNumber);
+        if (entry >= recovery.set.files.size() || !recovery.set.files[entry].described ||
+            recovery.set.files[entry].length != part.length)
+            return false;
+        targets.push_back({entry, part.offset});
+    }
+    return rebuildPlaces(recovery, targets, merged, mergedName) &&
+           readPlacesBack(recovery, targets, parts, merged, mergedName, verdicts);
 }

@@ -2,6 +2,7 @@
 #include "engine/par2/par2_files.h"
 #include "engine/set_check.h"
 #include "engine/set_pass.h"
+#include "common/sha256.h"
 
 #include <cstdint>
 #include <string>
@@ -46,13 +47,25 @@ struct SetRecovery {
     std::vector<std::string> inputPaths;
 };
 
-// Reads the set's recovery data and judges whether it can rebuild every one of the report's
+// The set's recovery files and what reading them gave, read ahead of judgeSetRecovery: a
+// merge reads them while it still walks the set, once it meets a damaged part.
+struct RecoveryReadAhead {
+    std::vector<std::string> paths;
+    Par2Set set;
+    bool read = false;
+};
+RecoveryReadAhead readRecoveryAhead(std::vector<std::string> paths);
+
+// Reads the set's recovery data (or takes what `ahead` read) and judges whether it can
+// rebuild every one of the report's
 // damaged files together (then each is rebuildable; otherwise none is, as rebuilding some
 // would not make the set whole); the verdict goes into the report. Without a sound info
 // record, the damaged files are the info file and the parts the recovery data names that
 // are missing or fail its checksums. A single damaged part whose FileDesc or IFSC was lost
-// in every copy is rebuildable only when the list has a line for it, which then judges it. False when there is no recovery data to read.
-bool judgeSetRecovery(SetReport& report, SetRecovery& recovery);
+// in every copy is rebuildable only when the list has a line for it, which then judges it.
+// `ahead`, when given, holds the recovery data already being read. False when there is no
+// recovery data to read.
+bool judgeSetRecovery(SetReport& report, SetRecovery& recovery, RecoveryReadAhead* ahead = nullptr);
 
 // Where file `fileNumber` of the set is rebuilt: beside the merged file in `folder`, under a
 // name that is never a set's.
@@ -61,3 +74,31 @@ std::string rebuildingName(const std::string& folder, const std::string& baseNam
 // Rebuilds the files of `rebuilt` together, each into its path, a new file; true when
 // every one's bytes match the recovery checksums (otherwise nothing is left at any path).
 bool rebuildSetFiles(const SetRecovery& recovery, const std::string& baseName, const std::vector<RebuiltFile>& rebuilt);
+
+// A part of the set rebuilt into its place of the merged file: `length` bytes at `offset`.
+struct PlacedPart {
+    int32_t fileNumber = 0;
+    uint64_t offset = 0;
+    uint64_t length = 0;
+};
+
+// What reading a rebuilt place back found: whether its bytes match the part's recovery
+// checksums (each slice's MD5 and CRC-32, the file's MD5 and length), and their SHA-256,
+// for the caller to judge by the list.
+struct PlacedVerdict {
+    bool matchesRecovery = false;
+    Sha256Digest digest;
+};
+
+// The length the recovery data records for file `fileNumber` of the set; -1 when it holds no
+// description of it.
+int64_t recoveryLengthOf(const SetRecovery& recovery, const std::string& baseName, int32_t fileNumber);
+
+// Rebuilds the parts of `parts` together, each into its place of the merged file (`merged`,
+// open for writing, at `mergedName`), from the recovery data and the set's other files, then
+// reads every place back through a handle of its own that must lead to the same file (two
+// at a time, one on each core) and gives each part's verdict. False when they cannot be
+// rebuilt: a part whose recovery length is not its place's, too few recovery slices, a
+// read or write that failed. The set's own files are only read.
+bool rebuildIntoPlaces(const SetRecovery& recovery, const std::string& baseName, const std::vector<PlacedPart>& parts,
+                       SystemFile merged, const std::string& mergedName, std::vector<PlacedVerdict>& verdicts);

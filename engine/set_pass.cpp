@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -40,6 +41,17 @@ struct SetPass {
     Sha256Digest infoDigest;
     std::vector<int32_t> sizes;  // as fullPartSizeOf takes them
     PartIdentities identities;
+    // A merge that meets a missing part, of a set with recovery files, leaves its place
+    // empty for a rebuilt part: each part after it is written at its place by the layout
+    // rule, the full size taken from the first part but the last that opened (`placeSize`).
+    // `places` holds where each part that opened was written (-1 for none).
+    bool holesDecided = false;
+    bool leavesHoles = false;
+    int64_t placeSize = -1;
+    std::vector<int64_t> places;
+    bool partCutShort = false;  // a part's copy failed midway: later parts may stand apart
+    // The recovery files, read on a thread of their own from the first hole on.
+    std::future<RecoveryReadAhead> recoveryAhead;
     // Two locks, so that a hashing thread that judges digests never holds up the thread
     // that opens and copies the parts: `listLock` guards the list and the report's
     // changedParts, `lock` the rest of the report, the sizes and the identities.
@@ -162,6 +174,60 @@ SystemFile takePart(SetPass& pass, int32_t partNumber)
     return part;
 }
 
+// A merge's first missing part (or one of a length that moves the parts after it): when the
+// set has recovery files, its place and those of the parts missing after it are left empty.
+// The parts before it, all opened, stand one after another; the first of them, when it is
+// not the last part, gives the full size.
+void leaveHole(SetPass& pass, int32_t partNumber)
+{
+    if (!pass.merging || pass.holesDecided || pass.report.destinationCode != StatusOk)
+        return;
+    pass.holesDecided = true;
+    std::vector<std::string> recoveryFiles = recoveryFilesOf(pass.report.baseName);
+    if (recoveryFiles.empty())
+        return;
+    pass.recoveryAhead = std::async(std::launch::async, readRecoveryAhead, std::move(recoveryFiles));
+    pass.leavesHoles = true;
+    pass.places.assign(pass.sizes.size(), -1);
+    int64_t at = 0;
+    for (int32_t before = 1; before < partNumber; ++before) {
+        pass.places[static_cast<std::size_t>(before)] = at;
+        at += pass.sizes[static_cast<std::size_t>(before)];
+    }
+    if (partNumber > 1 && pass.report.record.partCount > 1)
+        pass.placeSize = pass.sizes[1];
+}
+
+// Where part `partNumber`, `length` bytes, goes in a merge that leaves holes: after as many
+// full parts as come before it; the last part, when no other opened yet, ends the file.
+int64_t placeOf(SetPass& pass, int32_t partNumber, int64_t length)
+{
+    const InfoRecord& record = pass.report.record;
+    if (pass.placeSize < 0 && partNumber < record.partCount)
+        pass.placeSize = length;
+    const int64_t at =
+        pass.placeSize >= 0 ? (partNumber - 1) * pass.placeSize : std::max<int64_t>(record.fileSize - length, 0);
+    pass.places[static_cast<std::size_t>(partNumber)] = at;
+    return at;
+}
+
+// A part whose length is not the first part's (the last one's may be less) would move the
+// parts after it: they go to their places by the layout rule, as after a missing part.
+void watchLength(SetPass& pass, int32_t partNumber, int64_t length)
+{
+    const int64_t first = pass.sizes[1];
+    if (partNumber > 1 && length != first && (partNumber < pass.report.record.partCount || length > first))
+        leaveHole(pass, partNumber);
+}
+
+// Moves the merged file to the place of the part about to be written, in a merge that
+// leaves holes; false when the seek fails.
+bool reachPlace(SetPass& pass, int32_t partNumber, int64_t length)
+{
+    watchLength(pass, partNumber, length);
+    return !pass.leavesHoles || seekTo(pass.merged.file, placeOf(pass, partNumber, length));
+}
+
 // Judges a part's digest by its line of the list; either walking thread may call it.
 void judgeDigest(SetPass& pass, int32_t partNumber, const Sha256Digest& digest)
 {
@@ -210,6 +276,7 @@ bool settlePart(SetPass& pass, const CopyResult& result, int32_t partNumber)
         noteFile(pass, pass.merged.name, result.problem);
         pass.report.destinationCode = StatusMergedNotWritten;
     } else if (result.outcome == CopyReadFailed) {
+        pass.partCutShort = true;
         pass.report.missingParts.add(partNumber, result.problem);
         noteFile(pass, partName(pass.report.baseName, partNumber), result.problem);
     }
@@ -231,9 +298,13 @@ void walkInOrder(SetPass& pass)
         SystemFile part = takePart(pass, partNumber);
         if (!part.isOpen() && pass.report.destinationCode != StatusOk)
             break;
-        if (!part.isOpen())
+        if (!part.isOpen()) {
+            leaveHole(pass, partNumber);
             continue;
-        const CopyResult result = passPartBytes(pass, part, partNumber, &pass.merged.file, buffer.get(), hasher);
+        }
+        const CopyResult result = reachPlace(pass, partNumber, part.length)
+                                      ? passPartBytes(pass, part, partNumber, &pass.merged.file, buffer.get(), hasher)
+                                      : CopyResult{CopyWriteFailed, {FailureSystem, lastSystemError()}};
         closeFile(part);
         if (!settlePart(pass, result, partNumber))
             break;
@@ -260,9 +331,15 @@ bool placeParts(SetPass& pass, PlacedParts& placed)
     placed.offsets.assign(slots, 0);
     int64_t offset = 0;
     for (std::size_t partNumber = 1; partNumber < slots; ++partNumber) {
-        placed.files[partNumber] = takePart(pass, static_cast<int32_t>(partNumber));
-        placed.offsets[partNumber] = offset;
-        offset += placed.files[partNumber].isOpen() ? placed.files[partNumber].length : 0;
+        const auto number = static_cast<int32_t>(partNumber);
+        SystemFile& part = placed.files[partNumber] = takePart(pass, number);
+        if (part.isOpen())
+            watchLength(pass, number, part.length);
+        else
+            leaveHole(pass, number);
+        const bool placedByLayout = pass.leavesHoles && part.isOpen();
+        placed.offsets[partNumber] = placedByLayout ? placeOf(pass, number, part.length) : offset;
+        offset += part.isOpen() ? part.length : 0;
     }
     if (!pass.merged.file.isOpen())
         return false;
@@ -367,7 +444,6 @@ void judgeSet(SetPass& pass)
     }
     findRepeatedParts(pass.identities, report.repeatedParts);
     report.infoChanged = report.listRead() && judgeByList(pass.list, 0, pass.infoDigest) == LineVerdict::Differs;
-    closeChecksumList(pass.list);
     if (report.missingParts.count == 0 && report.destinationCode == StatusOk)
         noteFirstDamaged(pass);
 }
@@ -388,6 +464,29 @@ void finishMergedFile(SetPass& pass)
         removeFileIfIdentical(merged.name, made);
 }
 
+// The one walk over the set and its judging, leaving the list and the merged file open for
+// finishPass; false when the walk ended before the parts (nothing is then left open).
+bool walkAndJudge(SetPass& pass, const std::string& setFilePath, const std::string* outputFolder)
+{
+    if (!readRecord(pass, setFilePath) || (outputFolder != nullptr && !prepareMergedFile(pass, *outputFolder)))
+        return false;
+    readList(pass);
+    if (pass.merging && stopRequested()) {
+        closeChecksumList(pass.list);
+        pass.report.stopped = true;
+        return false;
+    }
+    walkParts(pass);
+    judgeSet(pass);
+    return true;
+}
+
+void finishPass(SetPass& pass)
+{
+    closeChecksumList(pass.list);
+    finishMergedFile(pass);
+}
+
 // The one walk over the set, with the files of `rebuilt` read from where they were rebuilt.
 SetReport walkSet(const std::string& setFilePath, const std::string* outputFolder,
                   const std::vector<RebuiltFile>& rebuilt)
@@ -395,17 +494,8 @@ SetReport walkSet(const std::string& setFilePath, const std::string* outputFolde
     SetReport report;
     SetPass pass(report, outputFolder != nullptr);
     pass.rebuilt = rebuilt;
-    if (!readRecord(pass, setFilePath) || (outputFolder != nullptr && !prepareMergedFile(pass, *outputFolder)))
-        return report;
-    readList(pass);
-    if (pass.merging && stopRequested()) {
-        closeChecksumList(pass.list);
-        report.stopped = true;
-        return report;
-    }
-    walkParts(pass);
-    judgeSet(pass);
-    finishMergedFile(pass);
+    if (walkAndJudge(pass, setFilePath, outputFolder))
+        finishPass(pass);
     return report;
 }
 
@@ -451,23 +541,183 @@ SetReport mergeWithRebuiltFiles(SetReport report, const SetRecovery& recovery, c
     return healed;
 }
 
+// The length of part `partNumber`'s place in a layout of full parts of `fullSize`.
+int64_t placeLength(const InfoRecord& record, int32_t partNumber, int64_t fullSize)
+{
+    return partNumber < record.partCount ? fullSize : record.fileSize - fullSize * (record.partCount - 1);
+}
+
+// The full part size of the layout rebuilt parts go into: the one the walk judged the parts
+// by, or, when no full part opened, the length the recovery data records for a rebuilt one;
+// -1 when neither tells it.
+int64_t layoutFullSize(const SetPass& pass, const SetRecovery& recovery)
+{
+    const SetReport& report = pass.report;
+    if (report.record.partCount == 1)
+        return report.record.fileSize;
+    if (report.fullPartSize > 0)
+        return report.fullPartSize;
+    for (const int32_t fileNumber : report.recovery.rebuildable) {
+        if (fileNumber > 0 && fileNumber < report.record.partCount)
+            return recoveryLengthOf(recovery, report.baseName, fileNumber);
+    }
+    return -1;
+}
+
+// Whether every part the walk wrote stands at its place in a layout of full parts of
+// `fullSize`, none longer than its place, so that rebuilt parts can fill the others' places.
+// A part whose copy failed midway may have moved the parts after it.
+bool partsStandAtPlaces(const SetPass& pass, int64_t fullSize)
+{
+    const InfoRecord& record = pass.report.record;
+    const int64_t lastLength = fullSize <= 0 ? 0 : placeLength(record, record.partCount, fullSize);
+    if (lastLength <= 0 || lastLength > fullSize || pass.partCutShort ||
+        (!pass.leavesHoles && pass.report.missingParts.count > 0))
+        return false;
+    int64_t next = 0;
+    for (int32_t partNumber = 1; partNumber <= record.partCount; ++partNumber) {
+        const int64_t size = pass.sizes[static_cast<std::size_t>(partNumber)];
+        if (size < 0)
+            continue;
+        const int64_t at = pass.leavesHoles ? pass.places[static_cast<std::size_t>(partNumber)] : next;
+        if (at != (partNumber - 1) * fullSize || size > placeLength(record, partNumber, fullSize))
+            return false;
+        next += size;
+    }
+    return true;
+}
+
+// The places of the parts the recovery data rebuilds.
+std::vector<PlacedPart> placesOfRebuilt(const SetReport& report, int64_t fullSize)
+{
+    std::vector<PlacedPart> parts;
+    for (const int32_t fileNumber : report.recovery.rebuildable)
+        parts.push_back({fileNumber, static_cast<uint64_t>((fileNumber - 1) * fullSize),
+                         static_cast<uint64_t>(placeLength(report.record, fileNumber, fullSize))});
+    return parts;
+}
+
+// Writes zeros over places whose rebuilt bytes are not used, so that none stays in the
+// merged file.
+void emptyPlaces(SetPass& pass, const std::vector<PlacedPart>& parts)
+{
+    const std::string zeros(std::size_t{1} << 20, '\0');
+    for (const PlacedPart& part : parts) {
+        bool written = seekTo(pass.merged.file, static_cast<int64_t>(part.offset));
+        for (uint64_t left = part.length; written && left > 0;) {
+            const auto piece = static_cast<int64_t>(std::min<uint64_t>(left, zeros.size()));
+            written = writeFully(pass.merged.file, zeros.data(), piece);
+            left -= static_cast<uint64_t>(piece);
+        }
+        if (!written)
+            settlePart(pass, {CopyWriteFailed, {FailureSystem, lastSystemError()}}, 0);
+    }
+}
+
+// Takes the rebuilt parts, which match their recovery checksums, in their places: the set
+// is then whole, as a walk over it with them in place would find it, but for those whose
+// bytes differ from their lines, which count as changed and are not used.
+void takeRebuiltParts(SetPass& pass, const std::vector<PlacedPart>& parts, const std::vector<PlacedVerdict>& verdicts)
+{
+    SetReport& report = pass.report;
+    std::vector<PlacedPart> differing;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (judgeByList(pass.list, parts[i].fileNumber, verdicts[i].digest) == LineVerdict::Differs)
+            differing.push_back(parts[i]);
+    }
+    report.missingParts = report.wrongSizeParts = report.changedParts = report.repeatedParts = PartList{};
+    report.totalSize = report.record.fileSize;
+    jobState.failedFiles.store(0, std::memory_order_relaxed);
+    for (const PlacedPart& part : differing)
+        report.changedParts.add(part.fileNumber);
+    if (!differing.empty())
+        noteFile(pass, partName(report.baseName, differing.front().fileNumber), {FailureNotAsSplit, 0});
+    emptyPlaces(pass, differing);
+    (differing.empty() ? report.recovery.rebuilt : report.recovery.rejected) = report.recovery.rebuildable;
+    for (const PlacedPart& part : parts)
+        jobState.bytesMoved.fetch_add(part.length, std::memory_order_relaxed);
+}
+
+// Whether the recovery data knows a file only from the info record, its checksums lost in
+// every copy: its rebuilt bytes are judged by its line of the list alone, as the longer
+// way's second walk judges them.
+bool knowsFileWithoutChecksums(const SetRecovery& recovery)
+{
+    return std::any_of(recovery.set.files.begin(), recovery.set.files.end(),
+                       [](const Par2FileEntry& entry) { return entry.judgedElsewhere; });
+}
+
+// Rebuilds the damaged parts into the places the walk left for them in the merged file.
+// False, with nothing done, when the merge must take the longer way: the info file is
+// among them, one is known without its checksums, or the parts the walk wrote do not
+// stand at their places.
+bool healInPlace(SetPass& pass, const SetRecovery& recovery)
+{
+    SetReport& report = pass.report;
+    const std::vector<int32_t>& rebuildable = report.recovery.rebuildable;
+    const int64_t fullSize = layoutFullSize(pass, recovery);
+    if (std::find(rebuildable.begin(), rebuildable.end(), 0) != rebuildable.end() ||
+        knowsFileWithoutChecksums(recovery) || !partsStandAtPlaces(pass, fullSize))
+        return false;
+    if (!ensureMergedFileOpen(pass))
+        return true;
+    const std::vector<PlacedPart> parts = placesOfRebuilt(report, fullSize);
+    std::vector<PlacedVerdict> verdicts;
+    const bool rebuilt =
+        rebuildIntoPlaces(recovery, report.baseName, parts, pass.merged.file, pass.merged.name, verdicts);
+    report.stopped = stopRequested();
+    if (rebuilt && std::all_of(verdicts.begin(), verdicts.end(),
+                               [](const PlacedVerdict& verdict) { return verdict.matchesRecovery; })) {
+        takeRebuiltParts(pass, parts, verdicts);
+    } else if (!report.stopped) {
+        emptyPlaces(pass, parts);
+        report.recovery.rejected = rebuildable;
+    }
+    return true;
+}
+
+// A merge: the walk, then, when it found damaged files the recovery data can rebuild, their
+// rebuild into the places it left for them, or else the longer way of
+// mergeWithRebuiltFiles.
+SetReport mergeSet(const std::string& setFilePath, const std::string& outputFolder)
+{
+    SetReport report;
+    SetPass pass(report, true);
+    const bool walked = walkAndJudge(pass, setFilePath, &outputFolder);
+    if (!report.stopped)
+        judgeByRecovery(report);
+    SetRecovery recovery;
+    RecoveryReadAhead ahead;
+    if (pass.recoveryAhead.valid())
+        ahead = pass.recoveryAhead.get();
+    const bool heals = worthHealing(report) &&
+                       judgeSetRecovery(report, recovery, pass.leavesHoles ? &ahead : nullptr) &&
+                       !report.recovery.rebuildable.empty() && !stopRequested();
+    if (heals && walked && healInPlace(pass, recovery)) {
+        finishPass(pass);
+        return report;
+    }
+    if (walked)
+        finishPass(pass);
+    return heals ? mergeWithRebuiltFiles(report, recovery, setFilePath, outputFolder) : report;
+}
+
 SetReport keptReport;
 
 }  // namespace
 
 SetReport passOverSet(const std::string& setFilePath, const std::string* outputFolder)
 {
-    SetReport report = walkSet(setFilePath, outputFolder, {});
-    if (!report.stopped)
-        judgeByRecovery(report);
-    SetRecovery recovery;
-    if (outputFolder == nullptr && report.whole())
+    if (outputFolder != nullptr)
+        return mergeSet(setFilePath, *outputFolder);
+    SetReport report = walkSet(setFilePath, nullptr, {});
+    judgeByRecovery(report);
+    if (report.whole())
         judgeRecoveryOfWholeSet(report);
-    if (!worthHealing(report) || !judgeSetRecovery(report, recovery))
-        return report;
-    if (outputFolder == nullptr || report.recovery.rebuildable.empty() || stopRequested())
-        return report;
-    return mergeWithRebuiltFiles(report, recovery, setFilePath, *outputFolder);
+    SetRecovery recovery;
+    if (worthHealing(report))
+        judgeSetRecovery(report, recovery);
+    return report;
 }
 
 SetReport checkPartSetWith(const std::string& setFilePath, const std::vector<RebuiltFile>& rebuilt)

@@ -1,6 +1,8 @@
 #include "engine/par2/par2_files.h"
 
 #include <algorithm>
+#include <atomic>
+#include <iterator>
 #include <thread>
 
 #include "common/file_io.h"
@@ -255,17 +257,61 @@ Par2Source sourceOf(SystemFile& file)
 
 }  // namespace
 
+namespace {
+
+template <typename Found>
+void moveAppend(std::vector<Found>& all, std::vector<Found>& more)
+{
+    all.insert(all.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+}
+
+// Adds what the scan of one file found to the findings of those before it.
+void addFindings(Par2Findings& all, Par2Findings& one)
+{
+    moveAppend(all.mains, one.mains);
+    moveAppend(all.descriptions, one.descriptions);
+    moveAppend(all.checksums, one.checksums);
+    moveAppend(all.recoverySlices, one.recoverySlices);
+    all.intactPackets += one.intactPackets;
+    all.damagedPackets += one.damagedPackets;
+}
+
+// Scans every file of `paths` into findings of its own, two at a time, one on each core
+// (checking the recovery packets' MD5 costs most); a file that cannot be opened is as good
+// as one without packets. `problems[i]` tells why file i failed while it was read.
+void scanFiles(const std::vector<std::string>& paths, std::vector<Par2Findings>& findings,
+               std::vector<FileProblem>& problems)
+{
+    findings.assign(paths.size(), {});
+    problems.assign(paths.size(), {});
+    std::atomic<std::size_t> next{0};
+    const auto scanInTurn = [&] {
+        for (std::size_t i = next++; i < paths.size(); i = next++) {
+            SystemFile file = openForReading(paths[i]);
+            if (!file.isOpen())
+                continue;
+            if (scanPar2Source(sourceOf(file), static_cast<uint32_t>(i), findings[i]) != Par2ScanStatus::Ok)
+                problems[i] = {FailureSystem, lastSystemError()};
+            closeFile(file);
+        }
+    };
+    std::thread second(scanInTurn);
+    scanInTurn();
+    second.join();
+}
+
+}  // namespace
+
 Par2FilesResult readPar2Set(const std::vector<std::string>& paths, Par2Set& set)
 {
+    std::vector<Par2Findings> found;
+    std::vector<FileProblem> problems;
+    scanFiles(paths, found, problems);
     Par2Findings findings;
     for (std::size_t i = 0; i < paths.size(); ++i) {
-        SystemFile file = openForReading(paths[i]);
-        if (!file.isOpen())
-            continue;  // a lost recovery file is as good as one without packets
-        const Par2ScanStatus scanned = scanPar2Source(sourceOf(file), static_cast<uint32_t>(i), findings);
-        closeFile(file);
-        if (scanned != Par2ScanStatus::Ok)
-            return failure(Par2FilesStatus::ReadFailed, paths[i]);
+        if (problems[i].failure != FailureNone)
+            return failure(Par2FilesStatus::ReadFailed, paths[i], problems[i]);
+        addFindings(findings, found[i]);
     }
     if (assemblePar2Set(findings, set) != Par2SetStatus::Ok)
         return failure(Par2FilesStatus::NoRecoverySet, paths.empty() ? std::string() : paths.front());
@@ -319,6 +365,9 @@ struct SetRebuild {
     std::vector<bool> checkedAsWritten;
     std::vector<Par2FileCheck> checks;
     std::vector<int> targetOfFile;  // by file of the set: its target, or -1
+    // By target: where its file's first byte goes in its output (0 but for a placed target).
+    std::vector<uint64_t> places;
+    bool everySliceLost = false;  // a placed rebuild counts every slice of a target lost
 };
 
 // The slices of a target's file that are lost: only the damaged ones when the file is
@@ -328,7 +377,7 @@ std::vector<uint64_t> lostSlicesOf(const SetRebuild& job, const Par2RebuildTarge
     keepsSlices = false;
     const Par2FileEntry& entry = job.set.files[target.file];
     const std::string& path = job.inputPaths[target.file];
-    if (!target.outputPath.empty() && !entry.judgedElsewhere &&
+    if (!job.everySliceLost && !target.outputPath.empty() && !entry.judgedElsewhere &&
         sizeOfFileAt(path) == static_cast<int64_t>(entry.length)) {
         Par2FileCheck check;
         startPar2FileCheck(check, entry, job.set.sliceSize);
@@ -371,7 +420,7 @@ Par2RebuildStatus planSetRebuild(SetRebuild& job)
     return job.missingInputs.empty() ? Par2RebuildStatus::Ok : planPar2Rebuild(job.set, job.missingInputs, job.plan);
 }
 
-Par2FilesResult writeAt(SystemFile& file, const std::string& path, uint64_t offset, std::string_view bytes)
+Par2FilesResult writeAt(SystemFile file, const std::string& path, uint64_t offset, std::string_view bytes)
 {
     if (!seekTo(file, static_cast<int64_t>(offset)) || !writeAll(file, bytes))
         return failure(Par2FilesStatus::WriteFailed, path);
@@ -410,11 +459,11 @@ Par2FilesResult openOutputs(SetRebuild& job, std::string& buffer)
     return {};
 }
 
-// The stripe width: the plan's recovery and output stripes and one window stay near
-// 32 MiB together however many slices are missing (4 KiB at the least).
-std::size_t rebuildStripeWidth(const SetRebuild& job)
+// The stripe width: the plan's recovery and output stripes and one window of every thread
+// that solves stay near 32 MiB together however many slices are missing (4 KiB at the least).
+std::size_t rebuildStripeWidth(const SetRebuild& job, std::size_t threads)
 {
-    const std::size_t buffers = 2 * job.missingInputs.size() + 1;
+    const std::size_t buffers = (2 * job.missingInputs.size() + 1) * threads;
     const std::size_t width = std::min<std::size_t>(par2StripeWidth, (std::size_t{32} << 20) / buffers);
     return std::max<std::size_t>(4096, width / 4 * 4);
 }
@@ -445,8 +494,10 @@ Par2FilesResult subtractPresentInputs(const SetRebuild& job, uint64_t offset, st
     return {};
 }
 
-// Writes the missing slices' bytes of a solved stripe at `offset` to their outputs.
-Par2FilesResult writeSolvedStripe(SetRebuild& job, uint64_t offset, const std::vector<std::string>& solved)
+// Writes the missing slices' bytes of a solved stripe at `offset` to their outputs, through
+// `outputs` (by target).
+Par2FilesResult writeSolvedStripe(SetRebuild& job, uint64_t offset, const std::vector<std::string>& solved,
+                                  const std::vector<SystemFile>& outputs)
 {
     for (std::size_t j = 0; j < job.missingInputs.size(); ++j) {
         const Par2LostSlice input = job.inputs[static_cast<std::size_t>(job.missingInputs[j])];
@@ -460,7 +511,8 @@ Par2FilesResult writeSolvedStripe(SetRebuild& job, uint64_t offset, const std::v
         if (job.checkedAsWritten[static_cast<std::size_t>(target)])
             addToPar2FileCheck(job.checks[static_cast<std::size_t>(target)], solved[j].data(), count);
         const Par2FilesResult written =
-            writeAt(job.outputs[static_cast<std::size_t>(target)], path, at, std::string_view(solved[j].data(), count));
+            writeAt(outputs[static_cast<std::size_t>(target)], path, job.places[static_cast<std::size_t>(target)] + at,
+                    std::string_view(solved[j].data(), count));
         if (written.status != Par2FilesStatus::Ok)
             return written;
     }
@@ -468,14 +520,16 @@ Par2FilesResult writeSolvedStripe(SetRebuild& job, uint64_t offset, const std::v
 }
 
 // Solves for the missing slices stripe by stripe: recovery minus the present inputs' shares,
-// multiplied through the plan's inverse.
-Par2FilesResult solveStripes(SetRebuild& job)
+// multiplied through the plan's inverse. Of `step` threads that solve, this one takes every
+// `step`th stripe from stripe `first` on and writes through `outputs` (by target).
+Par2FilesResult solveStripes(SetRebuild& job, std::size_t first, std::size_t step,
+                             const std::vector<SystemFile>& outputs)
 {
-    const std::size_t width = rebuildStripeWidth(job);
+    const std::size_t width = rebuildStripeWidth(job, step);
     std::string window;
     std::vector<std::string> recovery(job.plan.exponents.size());
     std::vector<std::string> solved(job.missingInputs.size());
-    for (uint64_t offset = 0; offset < job.set.sliceSize; offset += width) {
+    for (uint64_t offset = first * width; offset < job.set.sliceSize; offset += step * width) {
         const auto stripeWidth = static_cast<std::size_t>(std::min<uint64_t>(width, job.set.sliceSize - offset));
         window.assign(stripeWidth, '\0');
         std::vector<const uint8_t*> recoveryStripes;
@@ -492,7 +546,7 @@ Par2FilesResult solveStripes(SetRebuild& job)
             solvedStripes.push_back(reinterpret_cast<uint8_t*>(stripe.data()));
         }
         par2SolveMissing(job.plan, recoveryStripes, solvedStripes, stripeWidth);
-        result = writeSolvedStripe(job, offset, solved);
+        result = writeSolvedStripe(job, offset, solved, outputs);
         if (result.status != Par2FilesStatus::Ok)
             return result;
     }
@@ -532,7 +586,8 @@ Par2FilesResult rebuildFilesWithPar2(const Par2Set& set, const std::vector<Par2R
                                      const std::vector<std::string>& par2Paths,
                                      const std::vector<std::string>& inputPaths)
 {
-    SetRebuild job{set, par2Paths, inputPaths, targets, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+    SetRebuild job{set, par2Paths, inputPaths, targets, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, false};
+    job.places.assign(targets.size(), 0);
     Par2FilesResult result;
     result.rebuildStatus = planSetRebuild(job);
     if (result.rebuildStatus != Par2RebuildStatus::Ok) {
@@ -543,11 +598,59 @@ Par2FilesResult rebuildFilesWithPar2(const Par2Set& set, const std::vector<Par2R
     result = openOutputs(job, buffer);
     buffer = std::string();
     if (result.status == Par2FilesStatus::Ok && !job.missingInputs.empty())
-        result = solveStripes(job);
+        result = solveStripes(job, 0, 1, job.outputs);
     result = closeAndCheckOutputs(job, result);
     if (result.status != Par2FilesStatus::Ok)
         removeOutputs(job);
     return result;
+}
+
+namespace {
+
+// Solves the stripes on as many threads as there are handles on the output, the stripes
+// taken in turn, each thread writing through its own handle.
+Par2FilesResult solveOnThreads(SetRebuild& job, const std::vector<SystemFile>& handles)
+{
+    std::vector<Par2FilesResult> results(handles.size());
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < handles.size(); ++t) {
+        const auto solve = [&job, &handles, &results, t] {
+            results[t] = solveStripes(job, t, handles.size(), std::vector<SystemFile>(job.targets.size(), handles[t]));
+        };
+        if (t + 1 < handles.size())
+            threads.emplace_back(solve);
+        else
+            solve();
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const Par2FilesResult& result : results)
+        if (result.status != Par2FilesStatus::Ok)
+            return result;
+    return {};
+}
+
+}  // namespace
+
+Par2FilesResult rebuildFilesIntoPlaces(const Par2Set& set, const std::vector<Par2PlacedTarget>& targets,
+                                       const std::vector<SystemFile>& outputs, const std::string& outputPath,
+                                       const std::vector<std::string>& par2Paths,
+                                       const std::vector<std::string>& inputPaths)
+{
+    std::vector<Par2RebuildTarget> named;
+    for (const Par2PlacedTarget& target : targets)
+        named.push_back({target.file, outputPath});
+    SetRebuild job{set, par2Paths, inputPaths, named, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, true};
+    Par2FilesResult result;
+    result.rebuildStatus = planSetRebuild(job);
+    if (result.rebuildStatus != Par2RebuildStatus::Ok) {
+        result.status = Par2FilesStatus::CannotRebuild;
+        return result;
+    }
+    for (const Par2PlacedTarget& target : targets)
+        job.places.push_back(target.offset);
+    job.checkedAsWritten.assign(targets.size(), false);
+    return job.missingInputs.empty() || outputs.empty() ? result : solveOnThreads(job, outputs);
 }
 
 Par2FilesResult rebuildWithPar2(const Par2Set& set, std::size_t lost, const std::vector<std::string>& par2Paths,

@@ -83,6 +83,26 @@ Par2FilesResult rebuildFilesWithPar2(const Par2Set& set, const std::vector<Par2R
                                      const std::vector<std::string>& par2Paths,
                                      const std::vector<std::string>& inputPaths);
 
+// A file of the set rebuilt into a place of a larger file: file `file` (in Main's order), its
+// first byte at `offset`.
+struct Par2PlacedTarget {
+    std::size_t file = 0;
+    uint64_t offset = 0;
+};
+
+// Rebuilds every slice of the files of `targets` into their places in one output file open
+// for writing (named `outputPath` in a failure), as rebuildFilesWithPar2 solves for them,
+// with every slice of a target counted missing (nothing of it is read). `outputs` are
+// handles on that file, one per thread that solves: the stripes are taken in turn, so two
+// handles halve the time on two cores (the buffers stay near 32 MiB in all). The bytes
+// written are not checked here: the caller reads each place back against its file's
+// recovery checksums (startPar2FileCheck), with whatever else it checks, before it uses
+// them. Nothing else of the file is written, and the handles are left open.
+Par2FilesResult rebuildFilesIntoPlaces(const Par2Set& set, const std::vector<Par2PlacedTarget>& targets,
+                                       const std::vector<SystemFile>& outputs, const std::string& outputPath,
+                                       const std::vector<std::string>& par2Paths,
+                                       const std::vector<std::string>& inputPaths);
+
 // Rebuilds file `lost` of `set` into `outputPath`: rebuildFilesWithPar2 with that one target.
 Par2FilesResult rebuildWithPar2(const Par2Set& set, std::size_t lost, const std::vector<std::string>& par2Paths,
                                 const std::vector<std::string>& inputPaths, const std::string& outputPath);

@@ -11,6 +11,9 @@ namespace {
 void endSlice(Par2FileCheck& check, uint64_t sliceBytes)
 {
     const uint64_t padding = check.sliceSize - sliceBytes;
+    if (check.sharesFileHash)
+        copyMd5(check.fileHash, check.sliceHash);
+    check.sharesFileHash = false;
     addZerosToMd5(check.sliceHash, padding);
     const Par2SliceChecksum found{finishMd5(check.sliceHash), addZerosToCrc32(check.sliceCrc, padding)};
     const uint64_t index = check.slicesMatched;
@@ -38,8 +41,10 @@ void startPar2FileCheck(Par2FileCheck& check, const Par2FileEntry& entry, uint64
     check = Par2FileCheck{};
     check.entry = &entry;
     check.sliceSize = sliceSize;
+    check.sharesFileHash = entry.length <= sliceSize;
     startMd5(check.fileHash);
-    startMd5(check.sliceHash);
+    if (!check.sharesFileHash)
+        startMd5(check.sliceHash);
 }
 
 void addToPar2FileCheck(Par2FileCheck& check, const char* bytes, std::size_t count)
@@ -48,7 +53,8 @@ void addToPar2FileCheck(Par2FileCheck& check, const char* bytes, std::size_t cou
     while (count > 0) {
         const uint64_t inSlice = check.seen % check.sliceSize;
         const std::size_t piece = static_cast<std::size_t>(std::min<uint64_t>(count, check.sliceSize - inSlice));
-        addToMd5(check.sliceHash, bytes, piece);
+        if (!check.sharesFileHash)
+            addToMd5(check.sliceHash, bytes, piece);
         check.sliceCrc = addToCrc32(check.sliceCrc, bytes, piece);
         check.seen += piece;
         bytes += piece;
@@ -64,7 +70,8 @@ bool finishPar2FileCheck(Par2FileCheck& check)
     if (inSlice != 0)
         endSlice(check, inSlice);
     const bool fileMatches = finishMd5(check.fileHash) == check.entry->md5;
-    finishMd5(check.sliceHash);
+    if (!check.sharesFileHash)
+        finishMd5(check.sliceHash);
     return check.entry->checksummed && check.seen == check.entry->length && fileMatches && check.slicesMatch &&
            check.slicesMatched == check.entry->slices.size();
 }

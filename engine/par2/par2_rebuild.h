@@ -26,6 +26,9 @@ struct Par2FileCheck {
     uint64_t slicesMatched = 0;
     bool slicesMatch = true;
     std::vector<uint64_t> damagedSlices;  // the slices, by number, that failed their checksums
+    // A file of one slice: until its slice ends, the slice's MD5 is the file's, hashed once
+    // and copied at the slice's end (`sliceHash` is then not running).
+    bool sharesFileHash = false;
 };
 
 void startPar2FileCheck(Par2FileCheck& check, const Par2FileEntry& entry, uint64_t sliceSize);

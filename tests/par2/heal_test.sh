@@ -33,7 +33,7 @@ damage_line() {
 set_state() { (cd "$1" && ls -1 && sha256sum report_part* report_parts* 2>/dev/null || true); }
 
 # heals FOLDER DAMAGE PART...: after DAMAGE (run in a copy of FOLDER), merge ends in
-# success with the original, names each PART as rebuilt and leaves the set as it was, and
+# success with the original ($original), names each PART as rebuilt and leaves the set as it was, and
 # verify exits 20 saying that the recovery data can rebuild each PART.
 heals() {
     local folder=$1 damage=$2 part copy="$1.heal"
@@ -51,12 +51,13 @@ heals() {
     for part in "$@"; do
         grep -qx "rebuilt $part from the recovery data" "$work/out" || fail "$damage: the summary names no rebuilt $part"
     done
-    cmp -s "$copy/report_merged.bin" "$work/original" || fail "$damage: the merged file is not the original"
+    cmp -s "$copy/report_merged.bin" "$original" || fail "$damage: the merged file is not the original"
     rm -f "$copy/report_merged.bin"
     [ "$before" = "$(set_state "$copy")" ] || fail "$damage: the merge changed the set's files"
 }
 
 head -c 1000003 /dev/urandom >"$work/original"
+original=$work/original
 mkdir "$work/ours" && cp "$work/original" "$work/ours/report.bin"
 "$cli" split -q -n 7 -r 1 "$work/ours/report.bin" >/dev/null && rm "$work/ours/report.bin"
 heals "$work/ours" "rm report_part3.qv" report_part3.qv
@@ -128,6 +129,25 @@ heals "$work/twice" "rm report_part0.qvo report_part6.qv" report_part0.qvo repor
 heals "$work/twice" "rm report_part0.qvo && flip_byte report_part4.qv 7" report_part0.qvo report_part4.qv
 heals "$work/twice" "rm report_parts.sha256 report_part0.qvo && flip_byte report_part4.qv 7" report_part0.qvo \
     report_part4.qv
+# Rebuilt parts go into the places the merge left for them: the first part, a lost part
+# beside a damaged one, and both parts of a set of two, where nothing else is written.
+heals "$work/twice" "rm report_part1.qv" report_part1.qv
+heals "$work/twice" "rm report_part4.qv && flip_byte report_part6.qv 1" report_part4.qv report_part6.qv
+mkdir "$work/pair" && cp "$work/original" "$work/pair/report.bin"
+"$cli" split -q -n 2 -r 2 "$work/pair/report.bin" >/dev/null && rm "$work/pair/report.bin"
+heals "$work/pair" "rm report_part1.qv report_part2.qv" report_part1.qv report_part2.qv
+# A part grown past its place: the merge rebuilds it beside the merged file instead.
+heals "$work/ours" "echo grown >>report_part3.qv" report_part3.qv
+# Parts of more than a megabyte are copied two at a time, each to a place set before the copy.
+head -c 5000007 /dev/urandom >"$work/large"
+original=$work/large
+mkdir "$work/big" && cp "$work/large" "$work/big/report.bin"
+"$cli" split -q -n 4 -r 2 "$work/big/report.bin" >/dev/null && rm "$work/big/report.bin"
+heals "$work/big" "rm report_part1.qv" report_part1.qv
+heals "$work/big" "rm report_part2.qv && flip_byte report_part3.qv 7" report_part2.qv report_part3.qv
+heals "$work/big" "rm report_part3.qv report_part4.qv" report_part3.qv report_part4.qv
+heals "$work/big" "echo grown >>report_part1.qv && rm report_part4.qv" report_part1.qv report_part4.qv
+original=$work/original
 # Volume names padded to two digits (vol00+1 to vol09+1) are found too.
 mkdir "$work/tenfold" && cp "$work/original" "$work/tenfold/report.bin"
 "$cli" split -q -n 12 -r 10 "$work/tenfold/report.bin" >/dev/null && rm "$work/tenfold/report.bin"
@@ -197,6 +217,20 @@ status=0
 grep -q "^rebuilt" "$work/out" && fail "a rebuilt part that fails its line is called rebuilt"
 grep -q "report_part3.qv: was rebuilt from the recovery data, but the rebuilt bytes are not as it was split" \
     "$work/out" || fail "a rebuilt part that fails its line is not named"
+cmp -s -i 500002:0 -n 250001 "$work/stale/report_merged.bin" /dev/zero ||
+    fail "the merged file keeps rebuilt bytes that fail their line"
+# Recovery data made over a last part that had grown: the rebuilt part is not of the length
+# the info record gives the last part, so it is not used.
+rm -rf "$work/longer" && cp -r "$work/byhand" "$work/longer" && rm "$work/longer"/*.par2
+echo grown >>"$work/longer/report_part4.qv"
+(cd "$work/longer" && par2 create -q -s250008 -c1 report.par2 report_part*.qv report_part0.qvo >/dev/null)
+rm "$work/longer/report_part4.qv"
+status=0
+"$cli" merge "$work/longer/report_part1.qv" >"$work/out" 2>&1 || status=$?
+[ "$status" -ne 0 ] || fail "a rebuilt last part of another length: the merge succeeds"
+grep -q "^rebuilt" "$work/out" && fail "a rebuilt last part of another length is called rebuilt"
+[ "$(stat -c %s "$work/longer/report_merged.bin")" -le 1000003 ] ||
+    fail "a rebuilt last part of another length is written past the merged file's end"
 
 # list_damaged FOLDER DAMAGE FILE...: after DAMAGE, the list is the damaged file, its line for
 # each FILE named: verify exits 20 and offers repair, merge succeeds with the original and
