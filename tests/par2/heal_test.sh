@@ -205,30 +205,31 @@ mkdir "$work/thirds" && cp "$work/byhand"/report_part* "$work/thirds"
 (cd "$work/thirds" && par2 create -q -s83336 -c6 report.par2 report_part*.qv report_part0.qvo >/dev/null)
 heals "$work/thirds" "rm report.vol0+1.par2 report_part2.qv" report_part2.qv
 
+# stale_merge NAME DAMAGE SLICE PART: a copy of the hand-protected set in $work/NAME,
+# damaged by DAMAGE before par2 protects it anew with slices of SLICE bytes; then PART is
+# removed, so that its rebuilt bytes are the damaged ones. The merge must not use them:
+# it fails, and calls nothing rebuilt. Its exit status is left in $status.
+stale_merge() {
+    rm -rf "${work:?}/$1" && cp -r "$work/byhand" "$work/$1" && rm "$work/$1"/*.par2
+    (cd "$work/$1" && eval "$2" && par2 create -q -s"$3" -c1 report.par2 report_part*.qv report_part0.qvo >/dev/null)
+    rm "$work/$1/$4"
+    status=0
+    "$cli" merge "$work/$1/report_part1.qv" >"$work/out" 2>&1 || status=$?
+    [ "$status" -ne 0 ] || fail "$1: the merge uses rebuilt bytes that are not as split"
+    if grep -q "^rebuilt" "$work/out"; then fail "$1: a file is called rebuilt"; fi
+}
+
 # Recovery data made over a part that was already damaged rebuilds the damaged bytes: they
 # match the recovery checksums but not the part's line, so they are not used.
-rm -rf "$work/stale" && cp -r "$work/byhand" "$work/stale" && rm "$work/stale"/*.par2
-flip_byte "$work/stale/report_part3.qv" 5
-(cd "$work/stale" && par2 create -q -s250004 -c1 report.par2 report_part*.qv report_part0.qvo >/dev/null)
-rm "$work/stale/report_part3.qv"
-status=0
-"$cli" merge "$work/stale/report_part1.qv" >"$work/out" 2>&1 || status=$?
+stale_merge stale "flip_byte report_part3.qv 5" 250004 report_part3.qv
 [ "$status" -eq 13 ] || fail "a rebuilt part that fails its line: merge exits $status, not 13"
-grep -q "^rebuilt" "$work/out" && fail "a rebuilt part that fails its line is called rebuilt"
 grep -q "report_part3.qv: was rebuilt from the recovery data, but the rebuilt bytes are not as it was split" \
     "$work/out" || fail "a rebuilt part that fails its line is not named"
 cmp -s -i 500002:0 -n 250001 "$work/stale/report_merged.bin" /dev/zero ||
     fail "the merged file keeps rebuilt bytes that fail their line"
 # Recovery data made over a last part that had grown: the rebuilt part is not of the length
-# the info record gives the last part, so it is not used.
-rm -rf "$work/longer" && cp -r "$work/byhand" "$work/longer" && rm "$work/longer"/*.par2
-echo grown >>"$work/longer/report_part4.qv"
-(cd "$work/longer" && par2 create -q -s250008 -c1 report.par2 report_part*.qv report_part0.qvo >/dev/null)
-rm "$work/longer/report_part4.qv"
-status=0
-"$cli" merge "$work/longer/report_part1.qv" >"$work/out" 2>&1 || status=$?
-[ "$status" -ne 0 ] || fail "a rebuilt last part of another length: the merge succeeds"
-grep -q "^rebuilt" "$work/out" && fail "a rebuilt last part of another length is called rebuilt"
+# the info record gives the last part, so it is not used nor written past the file's end.
+stale_merge longer "echo grown >>report_part4.qv" 250008 report_part4.qv
 [ "$(stat -c %s "$work/longer/report_merged.bin")" -le 1000003 ] ||
     fail "a rebuilt last part of another length is written past the merged file's end"
 
