@@ -373,17 +373,19 @@ bool lengthAgrees(const SetReport& report, const Par2FileEntry& entry, int32_t f
 }
 
 // Whether the recovery data rebuilds every file of `damaged` together, each at the length
-// the record implies.
+// the record implies. A damaged file that is there at its length costs only the slices
+// that fail their checksums, as PAR2 clients count them: a set protected with small slices
+// heals a flipped byte with one recovery slice.
 bool rebuildsAll(const SetReport& report, const SetRecovery& recovery, const std::vector<int32_t>& damaged)
 {
-    std::vector<std::size_t> entries;
+    std::vector<Par2RebuildTarget> targets;
     for (const int32_t fileNumber : damaged) {
-        entries.push_back(entryOf(recovery, report.baseName, fileNumber));
-        if (entries.back() >= recovery.set.files.size() ||
-            !lengthAgrees(report, recovery.set.files[entries.back()], fileNumber))
+        const std::size_t entry = entryOf(recovery, report.baseName, fileNumber);
+        if (entry >= recovery.set.files.size() || !lengthAgrees(report, recovery.set.files[entry], fileNumber))
             return false;
+        targets.push_back({entry, recovery.inputPaths[entry]});
     }
-    return checkPar2FilesRebuild(recovery.set, entries) == Par2RebuildStatus::Ok;
+    return checkFilesRebuildWithPar2(recovery.set, targets, recovery.inputPaths) == Par2RebuildStatus::Ok;
 }
 
 }  // namespace
@@ -424,6 +426,14 @@ bool judgeSetRecovery(SetReport& report, SetRecovery& recovery, RecoveryReadAhea
     if (onlyCounted == 0 && !damaged.empty() && rebuildsAll(report, recovery, damaged))
         verdict.rebuildable = damaged;
     return true;
+}
+
+bool rebuildsDamagedWhole(const SetReport& report, const SetRecovery& recovery)
+{
+    std::vector<std::size_t> entries;
+    for (const int32_t fileNumber : report.recovery.rebuildable)
+        entries.push_back(entryOf(recovery, report.baseName, fileNumber));
+    return checkPar2FilesRebuild(recovery.set, entries) == Par2RebuildStatus::Ok;
 }
 
 std::string rebuildingName(const std::string& folder, const std::string& baseName, int32_t fileNumber)

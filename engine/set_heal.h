@@ -67,6 +67,11 @@ RecoveryReadAhead readRecoveryAhead(std::vector<std::string> paths);
 // recovery data to read.
 bool judgeSetRecovery(SetReport& report, SetRecovery& recovery, RecoveryReadAhead* ahead = nullptr);
 
+// Whether the recovery data rebuilds the report's rebuildable files whole, every slice of
+// each counted lost, as a rebuild into places needs; when it takes their intact slices
+// too, they are rebuilt beside the merged file instead.
+bool rebuildsDamagedWhole(const SetReport& report, const SetRecovery& recovery);
+
 // Where file `fileNumber` of the set is rebuilt: beside the merged file in `folder`, under a
 // name that is never a set's.
 std::string rebuildingName(const std::string& folder, const std::string& baseName, int32_t fileNumber);

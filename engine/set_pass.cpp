@@ -649,15 +649,16 @@ bool knowsFileWithoutChecksums(const SetRecovery& recovery)
 
 // Rebuilds the damaged parts into the places the walk left for them in the merged file.
 // False, with nothing done, when the merge must take the longer way: the info file is
-// among them, one is known without its checksums, or the parts the walk wrote do not
-// stand at their places.
+// among them, one is known without its checksums, one can be rebuilt only with its intact
+// slices, or the parts the walk wrote do not stand at their places.
 bool healInPlace(SetPass& pass, const SetRecovery& recovery)
 {
     SetReport& report = pass.report;
     const std::vector<int32_t>& rebuildable = report.recovery.rebuildable;
     const int64_t fullSize = layoutFullSize(pass, recovery);
     if (std::find(rebuildable.begin(), rebuildable.end(), 0) != rebuildable.end() ||
-        knowsFileWithoutChecksums(recovery) || !partsStandAtPlaces(pass, fullSize))
+        knowsFileWithoutChecksums(recovery) || !rebuildsDamagedWhole(report, recovery) ||
+        !partsStandAtPlaces(pass, fullSize))
         return false;
     if (!ensureMergedFileOpen(pass))
         return true;

@@ -582,6 +582,14 @@ void removeOutputs(const SetRebuild& job)
 
 }  // namespace
 
+Par2RebuildStatus checkFilesRebuildWithPar2(const Par2Set& set, const std::vector<Par2RebuildTarget>& targets,
+                                            const std::vector<std::string>& inputPaths)
+{
+    const std::vector<std::string> noRecoveryFiles;
+    SetRebuild job{set, noRecoveryFiles, inputPaths, targets, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, false};
+    return planSetRebuild(job);
+}
+
 Par2FilesResult rebuildFilesWithPar2(const Par2Set& set, const std::vector<Par2RebuildTarget>& targets,
                                      const std::vector<std::string>& par2Paths,
                                      const std::vector<std::string>& inputPaths)

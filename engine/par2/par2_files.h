@@ -83,6 +83,12 @@ Par2FilesResult rebuildFilesWithPar2(const Par2Set& set, const std::vector<Par2R
                                      const std::vector<std::string>& par2Paths,
                                      const std::vector<std::string>& inputPaths);
 
+// Whether rebuildFilesWithPar2 could rebuild the files of `targets` together: their lost
+// slices counted as it counts them (a target there at its length is read here for its
+// damaged slices) and planned; nothing is written.
+Par2RebuildStatus checkFilesRebuildWithPar2(const Par2Set& set, const std::vector<Par2RebuildTarget>& targets,
+                                            const std::vector<std::string>& inputPaths);
+
 // A file of the set rebuilt into a place of a larger file: file `file` (in Main's order), its
 // first byte at `offset`.
 struct Par2PlacedTarget {

@@ -204,6 +204,19 @@ heals "$work/volumes" "mv report.par2 report.PAR2 && mv report.vol1+2.par2 repor
 mkdir "$work/thirds" && cp "$work/byhand"/report_part* "$work/thirds"
 (cd "$work/thirds" && par2 create -q -s83336 -c6 report.par2 report_part*.qv report_part0.qvo >/dev/null)
 heals "$work/thirds" "rm report.vol0+1.par2 report_part2.qv" report_part2.qv
+# A damaged part that is there costs only its slices that fail their checksums, as par2
+# counts them: one recovery slice of a third of a part heals a flipped byte, but not two
+# flipped slices of one part.
+mkdir "$work/third1" && cp "$work/byhand"/report_part* "$work/third1"
+(cd "$work/third1" && par2 create -q -s83336 -c1 report.par2 report_part*.qv report_part0.qvo >/dev/null)
+heals "$work/third1" "flip_byte report_part2.qv 9" report_part2.qv
+rm -rf "$work/third2" && cp -r "$work/third1" "$work/third2"
+flip_byte "$work/third2/report_part2.qv" 9 && flip_byte "$work/third2/report_part2.qv" 100000
+status=0
+"$cli" merge "$work/third2/report_part1.qv" >"$work/out" 2>&1 || status=$?
+[ "$status" -eq 13 ] || fail "two damaged slices, one recovery slice: merge exits $status, not 13"
+grep -q "1 file is damaged or missing; the recovery data can rebuild 0 of them" "$work/out" ||
+    fail "two damaged slices, one recovery slice: no line says the recovery data falls short"
 
 # stale_merge NAME DAMAGE SLICE PART: a copy of the hand-protected set in $work/NAME,
 # damaged by DAMAGE before par2 protects it anew with slices of SLICE bytes; then PART is
@@ -315,6 +328,7 @@ repairs "$work/ours" "rm report_part3.qv" report_parts.par2
 repairs "$work/ours" "rm report_part0.qvo" report_part2.qv
 repairs "$work/ours" "rm report_parts.par2 report_part6.qv" report_parts.vol0+1.par2
 repairs "$work/byhand" "flip_byte report_part4.qv 9" report.par2
+repairs "$work/third1" "flip_byte report_part3.qv 100000" report.par2
 # The damaged file is kept as NAME.1, or the next free number.
 rm -rf "$work/kept" && cp -r "$work/ours" "$work/kept"
 cp "$work/kept/report_part2.qv" "$work/good2"
