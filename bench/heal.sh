@@ -34,13 +34,15 @@ bench_check_room $((input_size * 5 / 1024 / 1024 + 64)) 100
 bench_make_input "$bench_work/big.bin" "$input_size"
 part_size=$(((input_size + 9) / 10))
 
-# time_runs NAME COMMAND...: runs the command $reps times in the work directory, after
-# clearing the set's recovery files; sets NAME_s (median seconds) and NAME_kib (peak RSS).
-time_runs() {
-    local name=$1 seconds=() rss=()
-    shift
+# timed_runs NAME CLEARED COMMAND...: runs the command $reps times in the work directory,
+# each time after removing the files that the words of CLEARED match there; sets NAME_s
+# (median seconds) and NAME_kib (peak RSS).
+timed_runs() {
+    local name=$1 cleared=$2 seconds=() rss=()
+    shift 2
     for ((i = 0; i < reps; i++)); do
-        rm -f "$bench_work"/big_parts*.par2 "$bench_work"/theirs*.par2
+        # shellcheck disable=SC2086 # the words of CLEARED are patterns
+        (cd "$bench_work" && rm -f $cleared)
         bench_settle
         bench_time "$bench_work" "$@"
         seconds+=("$bench_seconds")
@@ -48,6 +50,13 @@ time_runs() {
     done
     printf -v "${name}_s" '%s' "$(bench_median "${seconds[@]}")"
     printf -v "${name}_kib" '%s' "$(bench_max "${rss[@]}")"
+}
+
+# time_runs NAME COMMAND...: timed_runs after clearing the set's recovery files.
+time_runs() {
+    local name=$1
+    shift
+    timed_runs "$name" "big_parts*.par2 theirs*.par2" "$@"
 }
 
 time_runs bare "$cli" split -q big.bin -n 10
@@ -82,17 +91,9 @@ echo "peak RSS at most 48 MiB:                  $(bench_meets "$most_kib" $((48 
 # A merge that rebuilds one missing part against a bare cat of the parts. The recovery
 # split above left the set and its recovery files; each run rebuilds part 4.
 time_kept_runs() {
-    local name=$1 seconds=() rss=()
+    local name=$1
     shift
-    for ((i = 0; i < reps; i++)); do
-        rm -f "$bench_work"/big_merged.bin "$bench_work"/catted.bin
-        bench_settle
-        bench_time "$bench_work" "$@"
-        seconds+=("$bench_seconds")
-        rss+=("$bench_rss_kib")
-    done
-    printf -v "${name}_s" '%s' "$(bench_median "${seconds[@]}")"
-    printf -v "${name}_kib" '%s' "$(bench_max "${rss[@]}")"
+    timed_runs "$name" "big_merged.bin catted.bin" "$@"
 }
 time_runs healed_split "$cli" split -q big.bin -n 10 --recovery=1
 time_kept_runs cat sh -c 'cat big_part1.qv big_part2.qv big_part3.qv big_part4.qv big_part5.qv big_part6.qv \
@@ -112,14 +113,10 @@ rm -f "$bench_work"/big_part*.qv "$bench_work"/lost_part*.qv "$bench_work"/big_p
 rm "$bench_work/big_part1.qv" "$bench_work/big_part2.qv"
 time_kept_runs rebuild_halves "$cli" merge -q big_part0.qvo
 cmp -s "$bench_work/big.bin" "$bench_work/big_merged.bin" || bench_fail "the merge did not rebuild both halves"
-printf 'cat of the parts           %8.3f s
-' "$cat_s"
-printf 'merge rebuilding part 4    %8.3f s   peak RSS %d KiB
-' "$rebuild_s" "$rebuild_kib"
-printf 'merge rebuilding 4 and 7   %8.3f s   peak RSS %d KiB
-' "$rebuild2_s" "$rebuild2_kib"
-printf 'merge rebuilding 2 of -n 2 %8.3f s   peak RSS %d KiB
-' "$rebuild_halves_s" "$rebuild_halves_kib"
+printf 'cat of the parts           %8.3f s\n' "$cat_s"
+printf 'merge rebuilding part 4    %8.3f s   peak RSS %d KiB\n' "$rebuild_s" "$rebuild_kib"
+printf 'merge rebuilding 4 and 7   %8.3f s   peak RSS %d KiB\n' "$rebuild2_s" "$rebuild2_kib"
+printf 'merge rebuilding 2 of -n 2 %8.3f s   peak RSS %d KiB\n' "$rebuild_halves_s" "$rebuild_halves_kib"
 rebuild_ratio=$(bench_ratio "$rebuild_s" "$cat_s")
 echo "rebuilding merge / cat:                   $rebuild_ratio (at most 3.0: $(bench_meets "$rebuild_ratio" 3.0))"
 rebuild2_ratio=$(bench_ratio "$rebuild2_s" "$cat_s")
