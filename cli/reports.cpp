@@ -62,6 +62,9 @@ std::string setFileOf(const SetReport& report, int32_t fileNumber)
 void printRecoveryLines(const SetReport& report)
 {
     const RecoveryVerdict& recovery = report.recovery;
+    if (!recovery.unusedName.empty())
+        printError(recovery.unusedName, failureText(recovery.unusedProblem.failure, recovery.unusedProblem.error) +
+                                            "; left out of the recovery data");
     // A set without recovery data is told of as it always was.
     if (recovery.damagedFiles == 0 || !recovery.found)
         return;

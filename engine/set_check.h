@@ -76,6 +76,9 @@ struct RecoveryVerdict {
     std::vector<int32_t> rebuilt;      // the files a merge rebuilt and used
     std::vector<int32_t> rejected;     // rebuilt, but failing the recovery checksums or the list
     bool unlistedChecked = false;      // files without a line were judged by its checksums
+    // A recovery file that could not be read, left out of the recovery data, and why.
+    std::string unusedName;
+    FileProblem unusedProblem;
     // Every file of the set matches its recovery checksums, but the list's lines for these
     // files (0 the info file) hold other digests: the list is the damaged file, and the
     // files count as sound.

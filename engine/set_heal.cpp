@@ -34,6 +34,16 @@ std::size_t entryOf(const SetRecovery& recovery, const std::string& baseName, in
 
 // The path in the set's folder of each file of the recovery set that bears one of the
 // set's own names; empty for any other.
+// Notes in the verdict the recovery file that reading the recovery data left out because
+// it could not be read, if any.
+void noteUnusedRecoveryFile(RecoveryVerdict& verdict, const Par2FilesResult& read)
+{
+    if (read.failedPath.empty() || read.problem.failure == FailureNone)
+        return;
+    verdict.unusedName = read.failedPath;
+    verdict.unusedProblem = read.problem;
+}
+
 std::vector<std::string> inputPathsOf(const Par2Set& set, const std::string& baseName, int32_t partCount)
 {
     std::vector<std::string> own = {infoName(baseName), checksumListName(baseName)};
@@ -281,7 +291,9 @@ void judgeRecoveryOfWholeSet(SetReport& report)
     if (recovery.paths.empty())
         return;
     report.recovery.indexName = recovery.paths.front();
-    report.recovery.found = readPar2Set(recovery.paths, recovery.set).status == Par2FilesStatus::Ok;
+    const Par2FilesResult read = readPar2Set(recovery.paths, recovery.set);
+    report.recovery.found = read.status == Par2FilesStatus::Ok;
+    noteUnusedRecoveryFile(report.recovery, read);
     bool rebuildsEach = report.recovery.found;
     for (int32_t fileNumber = 0; rebuildsEach && fileNumber <= report.record.partCount; ++fileNumber) {
         const std::size_t entry = entryOf(recovery, report.baseName, fileNumber);
@@ -394,7 +406,9 @@ RecoveryReadAhead readRecoveryAhead(std::vector<std::string> paths)
 {
     RecoveryReadAhead ahead;
     ahead.paths = std::move(paths);
-    ahead.read = !ahead.paths.empty() && readPar2Set(ahead.paths, ahead.set).status == Par2FilesStatus::Ok;
+    if (!ahead.paths.empty())
+        ahead.result = readPar2Set(ahead.paths, ahead.set);
+    ahead.read = !ahead.paths.empty() && ahead.result.status == Par2FilesStatus::Ok;
     return ahead;
 }
 
@@ -408,6 +422,7 @@ bool judgeSetRecovery(SetReport& report, SetRecovery& recovery, RecoveryReadAhea
     recovery.paths = std::move(readNow.paths);
     recovery.set = std::move(readNow.set);
     const bool read = readNow.read;
+    noteUnusedRecoveryFile(verdict, readNow.result);
     if (read && report.recordCode != StatusOk)
         addDamagedParts(report, recovery, damaged);
     verdict.damagedFiles = onlyCounted + static_cast<int32_t>(damaged.size());

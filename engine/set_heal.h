@@ -53,6 +53,7 @@ struct RecoveryReadAhead {
     std::vector<std::string> paths;
     Par2Set set;
     bool read = false;
+    Par2FilesResult result;  // names a recovery file left out because it could not be read
 };
 RecoveryReadAhead readRecoveryAhead(std::vector<std::string> paths);
 

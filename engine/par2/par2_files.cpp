@@ -277,8 +277,8 @@ void addFindings(Par2Findings& all, Par2Findings& one)
 }
 
 // Scans every file of `paths` into findings of its own, two at a time, one on each core
-// (checking the recovery packets' MD5 costs most); a file that cannot be opened is as good
-// as one without packets. `problems[i]` tells why file i failed while it was read.
+// (checking the recovery packets' MD5 costs most). `problems[i]` tells why file i could
+// not be opened or read.
 void scanFiles(const std::vector<std::string>& paths, std::vector<Par2Findings>& findings,
                std::vector<FileProblem>& problems)
 {
@@ -288,8 +288,10 @@ void scanFiles(const std::vector<std::string>& paths, std::vector<Par2Findings>&
     const auto scanInTurn = [&] {
         for (std::size_t i = next++; i < paths.size(); i = next++) {
             SystemFile file = openForReading(paths[i]);
-            if (!file.isOpen())
+            if (!file.isOpen()) {
+                problems[i] = file.problem;
                 continue;
+            }
             if (scanPar2Source(sourceOf(file), static_cast<uint32_t>(i), findings[i]) != Par2ScanStatus::Ok)
                 problems[i] = {FailureSystem, lastSystemError()};
             closeFile(file);
@@ -307,15 +309,23 @@ Par2FilesResult readPar2Set(const std::vector<std::string>& paths, Par2Set& set)
     std::vector<Par2Findings> found;
     std::vector<FileProblem> problems;
     scanFiles(paths, found, problems);
+    Par2FilesResult result;
     Par2Findings findings;
+    std::size_t read = 0;
     for (std::size_t i = 0; i < paths.size(); ++i) {
-        if (problems[i].failure != FailureNone)
-            return failure(Par2FilesStatus::ReadFailed, paths[i], problems[i]);
-        addFindings(findings, found[i]);
+        if (problems[i].failure == FailureNone) {
+            addFindings(findings, found[i]);
+            ++read;
+        } else if (result.failedPath.empty()) {
+            result.failedPath = paths[i];
+            result.problem = problems[i];
+        }
     }
+    if (read == 0 && !result.failedPath.empty())
+        return failure(Par2FilesStatus::ReadFailed, result.failedPath, result.problem);
     if (assemblePar2Set(findings, set) != Par2SetStatus::Ok)
         return failure(Par2FilesStatus::NoRecoverySet, paths.empty() ? std::string() : paths.front());
-    return {};
+    return result;
 }
 
 namespace {

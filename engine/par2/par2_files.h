@@ -57,7 +57,10 @@ Par2Arithmetic par2FieldArithmetic();
 // Writes the index and the volumes of `protection`, each replacing a file of its name.
 Par2FilesResult protectWithPar2(const Par2Protection& protection);
 
-// Reads every file of `paths` (source number = index) and assembles the recovery set.
+// Reads every file of `paths` (source number = index) and assembles the recovery set. A
+// file that cannot be read (a FIFO, a folder, no permission) is left out, as PAR2 clients
+// leave it, and the set is assembled from the others: the result is then Ok and names the
+// first such file in failedPath and problem. ReadFailed when no file could be read.
 Par2FilesResult readPar2Set(const std::vector<std::string>& paths, Par2Set& set);
 
 // A file of the set to rebuild: file `file` (in Main's order) into `outputPath`, a new

@@ -123,6 +123,18 @@ mkdir "$work/twice" && cp "$work/original" "$work/twice/report.bin"
 "$cli" split -q -n 7 -r 2 "$work/twice/report.bin" >/dev/null && rm "$work/twice/report.bin"
 heals "$work/twice" "rm report_part2.qv report_part5.qv" report_part2.qv report_part5.qv
 heals "$work/twice" "flip_byte report_part1.qv 0 && truncate -s 50 report_part7.qv" report_part1.qv report_part7.qv
+# A recovery volume that cannot be read (a FIFO, never opened so that it could block) is
+# left out and named; the other volume still rebuilds a lost part.
+rm -rf "$work/fifo" && cp -r "$work/twice" "$work/fifo"
+rm "$work/fifo/report_parts.vol0+1.par2" "$work/fifo/report_part3.qv" && mkfifo "$work/fifo/report_parts.vol0+1.par2"
+timeout 60 "$cli" verify "$work/fifo/report_part1.qv" >"$work/out" 2>&1 || true
+grep -q "report_parts.vol0+1.par2: is not a regular file; left out of the recovery data" "$work/out" ||
+    fail "verify does not name the recovery volume it left out: $(cat "$work/out")"
+grep -q "report_part3.qv: can be rebuilt from the recovery data" "$work/out" ||
+    fail "the volume left out keeps the other from rebuilding part 3"
+timeout 60 "$cli" merge "$work/fifo/report_part1.qv" >"$work/out" 2>&1 || fail "a FIFO volume: merge failed"
+cmp -s "$work/fifo/report_merged.bin" "$original" || fail "a FIFO volume: the merged file is not the original"
+rm "$work/fifo/report_parts.vol0+1.par2"
 heals "$work/twice" "rm report_part0.qvo report_part6.qv" report_part0.qvo report_part6.qv
 # Without the info file a part that is there but fails the recovery checksums is damaged
 # too: two files, which two recovery slices rebuild.
