@@ -8,11 +8,8 @@
 # Usage: heal_test.sh QUORVANTELINE_CLI
 set -euo pipefail
 cli=$1
-command -v par2 >/dev/null || { echo "par2 (par2cmdline) is not installed" >&2; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+# shellcheck source=par2_preamble.sh
+source "$(dirname "${BASH_SOURCE[0]}")/par2_preamble.sh"
 
 # flip_byte FILE OFFSET: inverts every bit of one byte, so the file always changes.
 flip_byte() {
@@ -397,5 +394,4 @@ touch "$work/crashed/report_part2.qv.rebuilding" "$work/crashed/report_part0.qvo
 "$cli" split -q -n 3 "$work/crashed/report.bin" >/dev/null
 ls "$work/crashed" | grep -q "\.rebuilding$" && fail "a split left a crashed repair's temporary files"
 
-[ "$failures" -eq 0 ] && echo "heal tests passed"
-exit $((failures > 0))
+finish "heal tests"

@@ -4,12 +4,8 @@
 # protected. Usage: par2_client_test.sh PAR2_DRIVER
 set -euo pipefail
 driver=$1
-command -v par2 >/dev/null || { echo "par2 (par2cmdline) is not installed" >&2; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+# shellcheck source=par2_preamble.sh
+source "$(dirname "${BASH_SOURCE[0]}")/par2_preamble.sh"
 
 # A set like a split's: two full parts, a short last part, and a small info file.
 make_set() {
@@ -170,5 +166,4 @@ for pair in "report_part1.qv report_part2.qv" "report_part0.qvo résumé_part3.q
     [ -n "$(ls -A "$work/rebuilt-two-lost" 2>/dev/null)" ] && fail "a failed rebuild of $pair left files"
 done
 
-[ "$failures" -eq 0 ] && echo "par2 client tests passed"
-exit $((failures > 0))
+finish "par2 client tests"

@@ -9,11 +9,8 @@
 set -euo pipefail
 cli=$1
 driver=$2
-command -v par2 >/dev/null || { echo "par2 (par2cmdline) is not installed" >&2; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+# shellcheck source=par2_preamble.sh
+source "$(dirname "${BASH_SOURCE[0]}")/par2_preamble.sh"
 
 # split_with_recovery FOLDER BYTES PARTS [SLICES]: a random file of BYTES split into PARTS
 # parts with SLICES (1) recovery slices.
@@ -106,5 +103,4 @@ head -c 5000 /dev/urandom >"$work/again/report.bin"
 "$cli" split -q "$work/again/report.bin" -n 3
 ls "$work/again"/*.par2 >/dev/null 2>&1 && fail "a split without --recovery left PAR2 files"
 
-[ "$failures" -eq 0 ] && echo "split recovery tests passed"
-exit $((failures > 0))
+finish "split recovery tests"
