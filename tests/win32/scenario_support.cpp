@@ -24,6 +24,16 @@ bool openFile(const RunningApp& app, const std::string& path)
                   "the status text shows the chosen path " + path + " (it shows \"" + statusText(app) + "\")");
 }
 
+bool openForSplitting(const RunningApp& app, const std::string& file, const Bytes& bytes)
+{
+    writeFile(file, bytes);
+    if (!openFile(app, file))
+        return false;
+    postCommand(app, IDM_SPLIT);
+    return expect(waitUntil([&] { return panelControlsAre(app, true, false); }),
+                  "Actions > Split shows the Split panel");
+}
+
 bool typeValue(const RunningApp& app, const std::string& text)
 {
     setWindowText(control(app, IDC_VALUE), text);

@@ -1,6 +1,7 @@
 #pragma once
 #include "app_control.h"
 #include "dialog_control.h"
+#include "disk_files.h"
 #include "support/program_texts.h"
 
 #include <string>
@@ -19,6 +20,9 @@ std::string scenarioDirectory(const Workspace& workspace, const char* name);
 bool startApp(const Workspace& workspace, RunningApp& app);
 // File > Open with the real dialog; the status text then shows the path.
 bool openFile(const RunningApp& app, const std::string& path);
+// Writes `bytes` to `file`, chooses it with File > Open and shows the Split panel with
+// Actions > Split; false, with the step that failed noted, when either fails.
+bool openForSplitting(const RunningApp& app, const std::string& file, const Bytes& bytes);
 // Types into the value box and reads it back.
 bool typeValue(const RunningApp& app, const std::string& text);
 // The Split panel with the given choice and value, then Start Splitting.

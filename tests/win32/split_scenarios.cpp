@@ -23,13 +23,9 @@ void splitByCount(const Workspace& workspace, RunningApp& app)
     const std::string directory = scenarioDirectory(workspace, "bycount");
     const std::string file = directory + "\\report.txt";
     const Bytes original = patternBytes(100000, 2);
-    writeFile(file, original);
-    if (!openFile(app, file))
+    if (!openForSplitting(app, file, original))
         return;
-
-    postCommand(app, IDM_SPLIT);
-    if (expect(waitUntil([&] { return panelControlsAre(app, true, false); }), "Actions > Split shows the Split panel"))
-        expectSplitPanelLooks(app);
+    expectSplitPanelLooks(app);
     // 7 parts of 100000 bytes: 14286 bytes each, the last one 14284.
     pressStartSplitting(app, true, "7");
     expectOutcome(app, successText, "split into 7 parts");
@@ -45,12 +41,8 @@ void splitBySize(const Workspace& workspace, RunningApp& app)
     const std::string directory = scenarioDirectory(workspace, "bysize");
     const std::string file = directory + "\\archive.tar.gz";
     const Bytes original = patternBytes(1000000, 3);
-    writeFile(file, original);
-    if (!openFile(app, file))
+    if (!openForSplitting(app, file, original))
         return;
-
-    postCommand(app, IDM_SPLIT);
-    expect(waitUntil([&] { return panelControlsAre(app, true, false); }), "Actions > Split shows the Split panel");
     struct Click {
         int radio;
         bool countChecked;

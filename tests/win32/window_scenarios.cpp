@@ -103,11 +103,8 @@ void poseForPictures(const Workspace& workspace, RunningApp& app)
     holdForPicture(workspace.directory, "start");
     const std::string directory = scenarioDirectory(workspace, "pose");
     const std::string file = directory + "\\holiday photos.zip";
-    writeFile(file, patternBytes(4096, 9));
-    if (!openFile(app, file))
+    if (!openForSplitting(app, file, patternBytes(4096, 9)))
         return;
-    postCommand(app, IDM_SPLIT);
-    expect(waitUntil([&] { return panelControlsAre(app, true, false); }), "the Split panel appears");
     typeValue(app, "4");
     holdForPicture(workspace.directory, "split");
 
@@ -147,11 +144,8 @@ void namesInEveryScript(const Workspace& workspace, RunningApp& app)
     // Through the open dialog, then split in the window: the set has the file's own name.
     const std::string file = directory + "\\" + stems[2] + ".txt";
     const Bytes original = patternBytes(3000, 7);
-    writeFile(file, original);
-    if (!openFile(app, file))
+    if (!openForSplitting(app, file, original))
         return;
-    postCommand(app, IDM_SPLIT);
-    expect(waitUntil([&] { return panelControlsAre(app, true, false); }), "Actions > Split shows the Split panel");
     pressStartSplitting(app, true, "3");
     expect(waitForStatus(app, successText),
            "the split of " + file + " ends in success (the status text shows \"" + statusText(app) + "\")");
